@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/asset_id.h"
+#include "content/images.h"
+
+namespace nadrasil {
+
+// Format decoders for the stored assets. Each throws ContentError, with a message that says what
+// is wrong but not which asset it is (the caller knows that), for bytes it cannot decode.
+
+// Baseline or progressive JPEG to 8-bit RGB through libjpeg-turbo.
+RgbImage DecodeJpeg(Bytes jpeg);
+
+// Every image of an ICO file in directory order; 4-bit palette images with a 1-bit mask.
+std::vector<IconImage> DecodeIco(Bytes ico);
+
+// A bottom-up, uncompressed 24-bit device-independent bitmap: a 40-byte info header, then pixels.
+RgbImage DecodeDib24(Bytes dib);
+
+// Windows-1256 to UTF-16, one character per byte, nothing else changed.
+std::u16string DecodeWindows1256(Bytes text);
+
+}  // namespace nadrasil

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/asset_id.h"
+
+namespace nadrasil::tools {
+
+// Each check returns the rules the bytes break, as short sentences ("is progressive, not baseline
+// sequential"); an empty list means the asset is fit to be built in.
+using Violations = std::vector<std::string>;
+
+Violations CheckJpeg(Bytes jpeg, int width, int height);
+Violations CheckWindowIcon(Bytes ico);
+Violations CheckSpeakerPicture(Bytes dib);
+Violations CheckCommentary(Bytes text, int chapter);
+Violations CheckClip(Bytes riffWave, int chapter);
+
+// Checks one asset by its role.
+Violations CheckAsset(AssetId id, Bytes bytes);
+
+struct Problem {
+  std::filesystem::path file;
+  std::string rule;
+};
+
+// Checks every asset file below an assets/ directory, missing files included.
+std::vector<Problem> CheckAssetDirectory(const std::filesystem::path& directory);
+
+}  // namespace nadrasil::tools

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/asset_check/asset_check.h"
+
+namespace nadrasil::tools {
+
+// Placeholder until the rules are written.
+Violations CheckWindowIcon(Bytes) { return {}; }
+Violations CheckSpeakerPicture(Bytes) { return {}; }
+
+}  // namespace nadrasil::tools

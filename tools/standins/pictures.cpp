@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <stdexcept>
+
+#include "tools/standins/generators.h"
+
+namespace nadrasil::tools {
+
+void GeneratePictures(const std::filesystem::path&) { throw std::runtime_error("pictures: not written yet"); }
+
+}  // namespace nadrasil::tools
