@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The two set-up commands of a fresh Debian 12 machine:
+#   ./dev.sh run    install what is missing, build the reader and start it
+#   ./dev.sh test   install what is missing, build everything and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# What building the reader needs.
+reader_packages=(
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev qt6-multimedia-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev
+)
+# What the tests, the benchmarks and the stand-in content generators need on top: a desktop
+# (X server, window manager, sound server) for the end-to-end tests, and the generators' tools.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev espeak-ng
+  xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
+  pulseaudio pulseaudio-utils python3
+)
+
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These Debian packages are missing; install them as root and run this again:" >&2
+    echo "  apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+jobs=$(nproc)
+
+case "${1:-}" in
+  run)
+    install_missing "${reader_packages[@]}"
+    cmake --preset release
+    cmake --build --preset release -j "$jobs"
+    exec build/release/app/nadrasil
+    ;;
+  test)
+    install_missing "${reader_packages[@]}" "${test_packages[@]}"
+    cmake --preset dev
+    cmake --build --preset dev -j "$jobs"
+    exec tests/e2e/with_desktop.sh ctest --preset dev -j "$jobs"
+    ;;
+  *)
+    echo "usage: ./dev.sh run | ./dev.sh test" >&2
+    exit 2
+    ;;
+esac
