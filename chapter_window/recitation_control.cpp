@@ -1,13 +1,178 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chapter_window/recitation_control.h"
 
+#include <QContextMenuEvent>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <utility>
+
 namespace nadrasil {
+namespace {
+
+constexpr QSize ControlSize(9, 9);
+// Between the control's right edge and the note, clear of the box the control stands in.
+constexpr int NoteGap = 24;
+
+const char16_t PlayVerb[] = u"تشغيل";
+const char16_t StopVerb[] = u"إيقاف";
+const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
+
+QPixmap FaceOf(const RgbImage& picture) {
+  const QImage image(picture.pixels.data(), picture.width, picture.height, picture.width * 3,
+                     QImage::Format_RGB888);
+  return QPixmap::fromImage(image.copy());
+}
+
+}  // namespace
 
 RecitationControl::RecitationControl(int chapter, const ContentStore& store, AudioOutput& output,
                                      QWidget* parent)
-    : QWidget(parent), chapter_(chapter), store_(store), output_(output) {
+    : RecitationControl(chapter, store, output, parent, &DecodeClip) {}
+
+RecitationControl::RecitationControl(int chapter, const ContentStore& store, AudioOutput& output,
+                                     QWidget* parent, ClipDecoder decode)
+    : QFrame(parent),
+      chapter_(chapter),
+      store_(store),
+      output_(output),
+      decode_(std::move(decode)),
+      face_(FaceOf(store.SpeakerPictureImage())),
+      verbs_(new QMenu(this)) {
   setObjectName("OLE1");
   setFocusPolicy(Qt::StrongFocus);
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+
+  verbs_->setLayoutDirection(Qt::RightToLeft);
+  QAction* play = verbs_->addAction(QString::fromUtf16(PlayVerb), this, &RecitationControl::Activate);
+  verbs_->setDefaultAction(play);
+  verbs_->addAction(QString::fromUtf16(StopVerb), this, &RecitationControl::StopPlaying);
+}
+
+RecitationControl::~RecitationControl() {
+  playWhenDecoded_ = false;
+  if (mayBePlaying_) output_.Stop();
+  // A decoding still running finishes on its own; its result is dropped with the watcher.
+}
+
+QSize RecitationControl::sizeHint() const { return ControlSize; }
+
+void RecitationControl::Activate() {
+  HideNote();
+  if (decodingFailed_) {
+    ShowCannotPlay();
+  } else if (clip_) {
+    PlayClip();
+  } else {
+    playWhenDecoded_ = true;
+    StartDecoding();
+  }
+}
+
+void RecitationControl::StopPlaying() {
+  playWhenDecoded_ = false;
+  if (std::exchange(mayBePlaying_, false)) output_.Stop();
+}
+
+void RecitationControl::StartDecoding() {
+  if (decoding_) return;
+  decoding_ = new QFutureWatcher<std::shared_ptr<const PcmClip>>(this);
+  connect(decoding_, &QFutureWatcherBase::finished, this, &RecitationControl::OnDecoded);
+  // Off the interface thread, so that even the longest clip never holds the window up.
+  decoding_->setFuture(QtConcurrent::run(
+      [chapter = chapter_, riff = store_.ClipOf(chapter_),
+       decode = decode_]() -> std::shared_ptr<const PcmClip> {
+        try {
+          return std::make_shared<const PcmClip>(decode(riff));
+        } catch (const std::exception& error) {
+          qWarning("The recitation of chapter %d cannot be decoded: %s", chapter, error.what());
+          return nullptr;
+        }
+      }));
+}
+
+void RecitationControl::OnDecoded() {
+  clip_ = decoding_->result();
+  decodingFailed_ = !clip_;
+  decoding_->deleteLater();
+  decoding_ = nullptr;
+  if (!std::exchange(playWhenDecoded_, false)) return;
+  if (clip_) {
+    PlayClip();
+  } else {
+    ShowCannotPlay();
+  }
+}
+
+void RecitationControl::PlayClip() {
+  mayBePlaying_ = true;
+  output_.Play(clip_, [self = QPointer<RecitationControl>(this)] {
+    if (self) self->ShowCannotPlay();
+  });
+}
+
+void RecitationControl::ShowCannotPlay() {
+  mayBePlaying_ = false;
+  const QString text = QString::fromUtf16(CannotPlayNote);
+  setToolTip(text);
+  QWidget* window = parentWidget();
+  if (!window) return;
+  if (!note_) {
+    note_ = new QLabel(text, window);
+    note_->setObjectName("recitationNote");
+  }
+  note_->adjustSize();
+  note_->move(geometry().right() + 1 + NoteGap, geometry().center().y() - note_->height() / 2);
+  note_->show();
+}
+
+void RecitationControl::HideNote() {
+  setToolTip({});
+  if (note_) note_->hide();
+}
+
+void RecitationControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // The picture is far larger than the control: only its top-left corner shows, unscaled.
+  painter.save();
+  painter.setClipRect(contentsRect());
+  painter.drawPixmap(contentsRect().topLeft(), face_);
+  if (hasFocus()) {
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
+    painter.drawRect(contentsRect().adjusted(0, 0, -1, -1));
+  }
+  painter.restore();
+  drawFrame(&painter);
+}
+
+void RecitationControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QFrame::mouseDoubleClickEvent(event);
+    return;
+  }
+  Activate();
+}
+
+void RecitationControl::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (!enter || modifiers != Qt::NoModifier) {
+    // Esc and Tab go on to the window.
+    QFrame::keyPressEvent(event);
+    return;
+  }
+  Activate();
+}
+
+void RecitationControl::contextMenuEvent(QContextMenuEvent* event) {
+  verbs_->popup(event->globalPos());
 }
 
 }  // namespace nadrasil

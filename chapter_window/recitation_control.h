@@ -1,24 +1,72 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QWidget>
+#include <QFrame>
+#include <QPixmap>
+#include <QPointer>
+#include <functional>
+#include <memory>
 
 #include "chapter_window/audio_output.h"
 #include "content/content_store.h"
+#include "content/recitation_clip.h"
+
+class QLabel;
+class QMenu;
+template <typename T>
+class QFutureWatcher;
 
 namespace nadrasil {
 
-// The tiny control in a chapter window that plays the chapter's recitation.
-class RecitationControl : public QWidget {
+// The tiny control in a chapter window that plays the chapter's recitation: a double-click, Enter
+// while it has the focus, or the first entry of its right-button menu plays the whole clip from
+// the beginning, restarting it if it is already playing. Its face never changes. Destroying it
+// stops its clip. When the clip cannot be played a short note appears beside it.
+class RecitationControl : public QFrame {
   Q_OBJECT
 
  public:
+  // Turns a chapter's RIFF WAVE file into samples; runs off the user-interface thread.
+  using ClipDecoder = std::function<PcmClip(Bytes)>;
+
   RecitationControl(int chapter, const ContentStore& store, AudioOutput& output, QWidget* parent);
+  RecitationControl(int chapter, const ContentStore& store, AudioOutput& output, QWidget* parent,
+                    ClipDecoder decode);
+  ~RecitationControl() override;
+
+  // Plays the clip from its first sample. The clip is decoded on first use, once per control.
+  void Activate();
+  // Ends the clip if it plays, and forgets a play that waits for decoding.
+  void StopPlaying();
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void StartDecoding();
+  void OnDecoded();
+  void PlayClip();
+  void ShowCannotPlay();
+  void HideNote();
+
   int chapter_;
   const ContentStore& store_;
   AudioOutput& output_;
+  ClipDecoder decode_;
+  QPixmap face_;
+  QMenu* verbs_;
+
+  std::shared_ptr<const PcmClip> clip_;
+  QFutureWatcher<std::shared_ptr<const PcmClip>>* decoding_ = nullptr;
+  bool decodingFailed_ = false;
+  bool playWhenDecoded_ = false;
+  bool mayBePlaying_ = false;
+  QPointer<QLabel> note_;  // owned by the parent window, beside the control
 };
 
 }  // namespace nadrasil

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/asset_check/asset_check.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -38,6 +39,9 @@ Violations CheckAsset(AssetId id, Bytes bytes) {
 
 std::vector<Problem> CheckAssetDirectory(const std::filesystem::path& directory) {
   std::vector<Problem> problems;
+  // Two rules hold for the commentaries as a set rather than for each one.
+  int wordEndingTatweel = 0;
+  int longestLine = 0;
   // Assets of one kind must differ; remember each file's bytes to find twins.
   std::map<std::pair<AssetKind, std::vector<std::uint8_t>>, std::filesystem::path> seen;
   for (int index = 0; index < AssetCount; ++index) {
@@ -50,11 +54,23 @@ std::vector<Problem> CheckAssetDirectory(const std::filesystem::path& directory)
       continue;
     }
     for (std::string& rule : CheckAsset(id, bytes)) problems.push_back({path, std::move(rule)});
+    if (id.kind == AssetKind::CommentaryText) {
+      wordEndingTatweel += WordEndingTatweelCount(bytes);
+      longestLine = std::max(longestLine, LongestLineLength(bytes));
+    }
     const auto [twin, inserted] = seen.emplace(std::pair{id.kind, std::move(bytes)}, path);
     if (!inserted)
       problems.push_back({path, "is the same as " + twin->second.string() +
                                     "; no two assets of one kind may be equal"});
   }
+  const std::filesystem::path commentaries = directory / "commentary";
+  if (wordEndingTatweel != 1)
+    problems.push_back({commentaries, "have " + std::to_string(wordEndingTatweel) +
+                                          " tatweel ending a word; the texts have exactly one"});
+  if (longestLine != LongestCommentaryLine)
+    problems.push_back({commentaries, "have a longest line of " + std::to_string(longestLine) +
+                                          " characters; the longest line has exactly " +
+                                          std::to_string(LongestCommentaryLine)});
   return problems;
 }
 

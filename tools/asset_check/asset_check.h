@@ -17,6 +17,14 @@ Violations CheckJpeg(Bytes jpeg, int width, int height);
 Violations CheckWindowIcon(Bytes ico);
 Violations CheckSpeakerPicture(Bytes dib);
 Violations CheckCommentary(Bytes text, int chapter);
+
+// How many tatweel in a commentary end a word instead of stretching one. Across the set of
+// texts exactly one does, which is why the per-text check leaves it out.
+int WordEndingTatweelCount(Bytes text);
+
+// Characters in a commentary's longest line, CR LF not counted; across the set it is 85.
+int LongestLineLength(Bytes text);
+
 Violations CheckClip(Bytes riffWave, int chapter);
 
 // Checks one asset by its role.

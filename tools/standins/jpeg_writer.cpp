@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/standins/jpeg_writer.h"
 
-#include <jpeglib.h>
-
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>  // before jpeglib.h, which uses FILE and size_t
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+#include <jpeglib.h>
 
 #include "tools/standins/jpeg_srgb_profile.h"
 

@@ -16,12 +16,13 @@ void EnsureGuiApplication() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   if (QCoreApplication::instance())
     throw std::runtime_error("pictures: a QCoreApplication exists, but painting text needs a QGuiApplication");
-  // Lives until the process ends; the generator never needs a display.
+  // The generator never needs a display. The application is never destroyed: as a static it
+  // would be torn down after Qt's own thread-local font cache and crash at exit.
   static int argc = 1;
   static char name[] = "nadrasil-standins";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication application(argc, argv);
+  [[maybe_unused]] static const QGuiApplication* application = new QGuiApplication(argc, argv);
 }
 
 const QString& ArabicFamily() {

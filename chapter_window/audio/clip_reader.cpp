@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/audio/clip_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+namespace nadrasil {
+
+// The sink is told the samples are little-endian; copying them as they lie in memory relies on it.
+static_assert(std::endian::native == std::endian::little);
+
+ClipReader::ClipReader(std::shared_ptr<const PcmClip> clip, std::function<void()> onFirstSamples,
+                       QObject* parent)
+    : QIODevice(parent), clip_(std::move(clip)), onFirstSamples_(std::move(onFirstSamples)) {}
+
+qint64 ClipReader::size() const {
+  return static_cast<qint64>(clip_->samples.size() * sizeof(std::int16_t));
+}
+
+qint64 ClipReader::readData(char* data, qint64 maxSize) {
+  const qint64 offset = pos();
+  const qint64 count = std::clamp<qint64>(size() - offset, 0, maxSize);
+  if (count == 0) return 0;
+  std::memcpy(data, reinterpret_cast<const char*>(clip_->samples.data()) + offset,
+              static_cast<std::size_t>(count));
+  if (onFirstSamples_) std::exchange(onFirstSamples_, nullptr)();
+  return count;
+}
+
+qint64 ClipReader::writeData(const char*, qint64) { return -1; }
+
+}  // namespace nadrasil

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/audio/qt_audio_output.h"
+
+#include <utility>
+
+#include "chapter_window/audio/sink_worker.h"
+
+namespace nadrasil {
+
+QtAudioOutput::QtAudioOutput() : worker_(new SinkWorker) {
+  thread_.setObjectName("nadrasil-audio");
+  worker_->moveToThread(&thread_);
+  connect(worker_, &SinkWorker::failed, this, &QtAudioOutput::OnFailed);
+  connect(worker_, &SinkWorker::samplesHandedOver, this, &QtAudioOutput::samplesHandedOver,
+          Qt::DirectConnection);
+  thread_.start();
+}
+
+QtAudioOutput::~QtAudioOutput() {
+  // A thread that ends deletes the objects waiting for deferred deletion on it.
+  worker_->deleteLater();
+  thread_.quit();
+  thread_.wait();
+}
+
+void QtAudioOutput::Play(std::shared_ptr<const PcmClip> clip, FailureHandler onFailure) {
+  const quint64 ticket = ++ticket_;
+  onFailure_ = std::move(onFailure);
+  QMetaObject::invokeMethod(
+      worker_, [worker = worker_, clip = std::move(clip), ticket] { worker->Play(clip, ticket); },
+      Qt::QueuedConnection);
+}
+
+void QtAudioOutput::Stop() {
+  ++ticket_;
+  onFailure_ = nullptr;
+  QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->Stop(); }, Qt::QueuedConnection);
+}
+
+void QtAudioOutput::OnFailed(quint64 ticket) {
+  if (ticket != ticket_ || !onFailure_) return;
+  std::exchange(onFailure_, nullptr)();
+}
+
+}  // namespace nadrasil

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QThread>
+
+#include "chapter_window/audio_output.h"
+
+namespace nadrasil {
+
+class SinkWorker;
+
+// Plays clips on the default output device of the sound server through Qt Multimedia. The sink
+// is driven from a thread of its own; Play and Stop only post requests to it. Needs a running
+// QCoreApplication; create it before the first chapter window and keep it until the event loop
+// has ended.
+class QtAudioOutput : public QObject, public AudioOutput {
+  Q_OBJECT
+
+ public:
+  QtAudioOutput();
+  ~QtAudioOutput() override;
+
+  void Play(std::shared_ptr<const PcmClip> clip, FailureHandler onFailure) override;
+  void Stop() override;
+
+ signals:
+  // Emitted on the audio thread when the sound output takes a clip's first samples.
+  void samplesHandedOver();
+
+ private:
+  void OnFailed(quint64 ticket);
+
+  QThread thread_;
+  SinkWorker* worker_;  // lives on thread_, deleted there
+  quint64 ticket_ = 0;
+  FailureHandler onFailure_;
+};
+
+}  // namespace nadrasil

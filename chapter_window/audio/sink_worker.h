@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAudio>
+#include <QObject>
+#include <memory>
+
+#include "content/recitation_clip.h"
+
+class QAudioSink;
+
+namespace nadrasil {
+
+// Owns the Qt audio sink and lives on the audio thread, so neither opening a stream on the sound
+// server nor feeding it ever waits on the user-interface thread (or makes it wait).
+// A clip is identified by the ticket it was started with, so a late report about an earlier
+// clip can be told apart from one about the current clip.
+class SinkWorker : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SinkWorker(QObject* parent = nullptr);
+  ~SinkWorker() override;
+
+  void Play(std::shared_ptr<const PcmClip> clip, quint64 ticket);
+  void Stop();
+
+ signals:
+  // The clip could not start, or the sound server went away while it played.
+  void failed(quint64 ticket);
+  // The sink took the clip's first samples.
+  void samplesHandedOver();
+
+ private:
+  void OnStateChanged(QAudio::State state);
+  void Fail();
+  void ReleaseSink();
+
+  // The sink keeps reading from its device up to its own destruction, so the reader is the
+  // sink's child and goes with it.
+  std::unique_ptr<QAudioSink> sink_;
+  quint64 ticket_ = 0;
+  bool failureReported_ = false;
+};
+
+}  // namespace nadrasil

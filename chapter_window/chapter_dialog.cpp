@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/chapter_dialog.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "chapter_window/centring.h"
+#include "chapter_window/chapter_controls.h"
+#include "chapter_window/commentary_box.h"
+#include "chapter_window/qt_images.h"
+#include "chapter_window/recitation_control.h"
+#include "content/colours.h"
+
+namespace nadrasil {
+namespace {
+
+// A small title bar and a close box; no icon, system menu, minimise or maximise box. A tool
+// window has no taskbar button.
+constexpr Qt::WindowFlags ChapterWindowFlags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+QColor ToQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+QString ToQString(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The frame the window manager puts around a tool window is not known until one has been shown;
+// until then, the last one seen stands in so that later windows open in place at once.
+QMargins last_frame_margins;
+
+}  // namespace
+
+ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& store,
+                             AudioOutput& output, QWidget* owner)
+    : QDialog(owner, ChapterWindowFlags), entry_(entry), store_(store), output_(output) {
+  setObjectName(QString::fromLatin1(entry.WindowName.data(),
+                                    static_cast<qsizetype>(entry.WindowName.size())));
+  setWindowTitle(ToQString(entry.Title));
+  setLayoutDirection(Qt::LeftToRight);
+  setSizeGripEnabled(false);
+  setFixedSize(PixelsFromTwips(entry.ClientWidth), PixelsFromTwips(entry.ClientHeight));
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, ToQColor(Paper));
+  setPalette(colours);
+  setAutoFillBackground(true);
+  // QWidget adds a system menu to any window with a close box, and window managers then draw a
+  // menu button; the platform window takes the flags as they are.
+  create();
+  windowHandle()->setFlags(ChapterWindowFlags);
+
+  for (const ControlPlacement& placement : ControlsOf(entry.Layout)) {
+    QWidget* container = placement.container.empty() ? this : Control(placement.container);
+    QWidget* control = CreateControl(placement, container);
+    control->setObjectName(QString::fromLatin1(placement.name.data(),
+                                               static_cast<qsizetype>(placement.name.size())));
+    control->setGeometry(PixelRect(placement.rect));
+    controls_.emplace_back(placement.name, control);
+  }
+
+  for (ControlRole role : FocusOrder()) {
+    const auto& placements = ControlsOf(entry.Layout);
+    const auto placement = std::find_if(placements.begin(), placements.end(),
+                                        [role](const auto& p) { return p.role == role; });
+    focus_order_.push_back(Control(placement->name));
+  }
+  for (std::size_t i = 1; i < focus_order_.size(); ++i)
+    setTabOrder(focus_order_[i - 1], focus_order_[i]);
+}
+
+QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget* container) {
+  const int chapter = entry_.Number;
+  switch (placement.role) {
+    case ControlRole::VerseFrame:
+    case ControlRole::CommentaryFrame:
+      return new CaptionedFrame(ToQString(placement.caption), ToQColor(entry_.CaptionInk),
+                                ToQColor(Paper), container);
+    case ControlRole::VerseImage: {
+      auto* image = new QLabel(container);
+      image->setPixmap(QPixmap::fromImage(ToQImage(store_.VerseImageOf(chapter))));
+      image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      image->setFocusPolicy(Qt::NoFocus);
+      return image;
+    }
+    case ControlRole::CommentaryBox:
+      return new CommentaryBox(store_.CommentaryOf(chapter), ToQColor(entry_.TextInk),
+                               ToQColor(Face), container);
+    case ControlRole::RecitationBox:
+      return new OutlinedBox(ToQColor(Face), ToQColor(entry_.TextInk), container);
+    case ControlRole::RecitationControl:
+      return new RecitationControl(chapter, store_, output_, container);
+    case ControlRole::BackButton: {
+      auto* button = new BackButton(ToQString(placement.caption), ToQColor(Face), container);
+      connect(button, &QPushButton::clicked, this, &QDialog::reject);
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+QWidget* ChapterDialog::Control(std::string_view name) const {
+  for (const auto& [control_name, control] : controls_)
+    if (control_name == name) return control;
+  return nullptr;
+}
+
+QMargins ChapterDialog::FrameMargins() const {
+  const QWindow* window = windowHandle();
+  return window && window->isExposed() ? window->frameMargins() : last_frame_margins;
+}
+
+void ChapterDialog::Centre() {
+  const QMargins frame = FrameMargins();
+  const QSize outer = size().grownBy(frame);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QPoint outer_top_left = screen.topLeft() + CentredTopLeft(screen.size(), outer);
+  // Placed by its client area, which does not depend on what Qt knows of the frame yet.
+  setGeometry(QRect(outer_top_left + QPoint(frame.left(), frame.top()), size()));
+}
+
+void ChapterDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!watching_window_ && windowHandle()) {
+    windowHandle()->installEventFilter(this);
+    watching_window_ = true;
+  }
+}
+
+// Once the window is on the screen its real frame is known; if it differs from the one guessed
+// when the window was placed, place it again.
+bool ChapterDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame != last_frame_margins) {
+      last_frame_margins = frame;
+      Centre();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace nadrasil

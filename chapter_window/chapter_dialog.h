@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <QMargins>
+
+#include "chapter_window/audio_output.h"
+#include "chapter_window/chapter_layouts.h"
+#include "content/chapter_catalogue.h"
+#include "content/content_store.h"
+
+namespace nadrasil {
+
+// The window of one chapter, built from its catalogue entry and the content store: a fixed-size
+// tool window in Paper with the controls of the entry's arrangement. Esc, the back button and the
+// close box all reject it.
+class ChapterDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ChapterDialog(const ChapterEntry& entry, const ContentStore& store, AudioOutput& output,
+                QWidget* owner);
+
+  // Centres the window, frame included, on the whole primary screen.
+  void Centre();
+
+  // The control that opens with the focus.
+  QWidget* FirstInFocusOrder() const { return focus_order_.front(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* CreateControl(const ControlPlacement& placement, QWidget* container);
+  QWidget* Control(std::string_view name) const;
+  QMargins FrameMargins() const;
+
+  const ChapterEntry& entry_;
+  const ContentStore& store_;
+  AudioOutput& output_;
+  std::vector<std::pair<std::string_view, QWidget*>> controls_;
+  std::vector<QWidget*> focus_order_;
+  bool watching_window_ = false;
+};
+
+}  // namespace nadrasil

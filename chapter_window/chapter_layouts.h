@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "chapter_window/twips.h"
+#include "content/chapter_catalogue.h"
+
+namespace nadrasil {
+
+enum class ControlRole {
+  VerseFrame,
+  CommentaryFrame,
+  VerseImage,
+  CommentaryBox,
+  RecitationBox,
+  RecitationControl,
+  BackButton,
+};
+
+// One control of a chapter window's arrangement. A container is named by its control's name;
+// an empty name is the window's client area. Containers come before what they hold.
+struct ControlPlacement {
+  ControlRole role;
+  std::string_view name;
+  std::string_view container;
+  TwipsRect rect;
+  std::u16string_view caption;  // frames and the back button only
+};
+
+// The controls of an arrangement, containers first.
+std::span<const ControlPlacement> ControlsOf(ChapterLayout layout);
+
+// The roles that take the focus, in Tab order; the first one has the focus on opening.
+std::span<const ControlRole> FocusOrder();
+
+}  // namespace nadrasil

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/chapter_window.h"
+
+#include "chapter_window/chapter_dialog.h"
+#include "content/chapter_catalogue.h"
+
+namespace nadrasil {
+
+ChapterWindow::ChapterWindow(int chapter, const ContentStore& store, AudioOutput& output)
+    : chapter_(chapter), store_(store), output_(output) {}
+
+ChapterWindow::~ChapterWindow() = default;
+
+void ChapterWindow::Open(int chapter, QWidget* owner) {
+  const ChapterEntry* entry = EntryAt(chapter);
+  if (!entry) return;
+  window_ = std::make_unique<ChapterDialog>(*entry, store_, output_, owner);
+  window_->Centre();
+  window_->FirstInFocusOrder()->setFocus();
+  window_->exec();
+  // Closing destroys the window and every control in it.
+  window_.reset();
+}
+
+QWidget* ChapterWindow::Window() const { return window_.get(); }
+
+}  // namespace nadrasil

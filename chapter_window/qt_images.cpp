@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/qt_images.h"
+
+#include <QPixmap>
+
+namespace nadrasil {
+
+QImage ToQImage(const RgbImage& image) {
+  // The QImage borrows the pixels, so copy() before the RgbImage goes away.
+  return QImage(image.pixels.data(), image.width, image.height, image.width * 3,
+                QImage::Format_RGB888)
+      .copy();
+}
+
+QImage ToQImage(const IconImage& icon) {
+  QImage result(icon.image.width, icon.image.height, QImage::Format_ARGB32);
+  for (int y = 0; y < icon.image.height; ++y)
+    for (int x = 0; x < icon.image.width; ++x) {
+      const Rgb pixel = icon.image.PixelAt(x, y);
+      const int alpha = icon.IsTransparent(x, y) ? 0 : 255;
+      result.setPixel(x, y, qRgba(pixel.red, pixel.green, pixel.blue, alpha));
+    }
+  return result;
+}
+
+QIcon ToQIcon(const std::array<IconImage, 2>& images) {
+  QIcon icon;
+  for (const IconImage& image : images) icon.addPixmap(QPixmap::fromImage(ToQImage(image)));
+  return icon;
+}
+
+}  // namespace nadrasil

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "main_window/hotspot.h"
+
+#include <QMouseEvent>
+
+namespace nadrasil {
+
+Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), entry_(entry) {
+  setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+  setGeometry(PixelRect(entry.rect));
+  setFocusPolicy(Qt::NoFocus);
+  // No background and no paintEvent: the main art shows through unchanged.
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void Hotspot::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+}
+
+void Hotspot::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (click) emit Clicked(entry_);
+}
+
+}  // namespace nadrasil

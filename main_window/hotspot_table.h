@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "chapter_window/twips.h"
+
+namespace nadrasil {
+
+// What a click on a hotspot does: open a chapter's window, or end the program.
+struct HotspotAction {
+  enum class Kind { OpenChapter, EndProgram };
+  Kind kind = Kind::OpenChapter;
+  int chapter = 0;  // for OpenChapter only
+
+  friend bool operator==(const HotspotAction&, const HotspotAction&) = default;
+};
+
+// One clickable rectangle over the painted table of contents, in twips from the client area's
+// top-left corner.
+struct HotspotEntry {
+  std::string_view name;
+  TwipsRect rect;
+  HotspotAction action;
+};
+
+inline constexpr int HotspotCount = 23;
+
+using HotspotTable = std::array<HotspotEntry, HotspotCount>;
+
+// The main window's hotspots; no two overlap.
+const HotspotTable& Hotspots();
+
+// The hotspot holding the client point (x, y) in twips, or nullptr. Rectangles are half-open:
+// a point on the right or bottom edge belongs to no hotspot.
+const HotspotEntry* HotspotAt(int x_twips, int y_twips);
+
+}  // namespace nadrasil

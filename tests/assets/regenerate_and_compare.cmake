@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Writes the stand-in content afresh into WORK and compares it with the committed assets byte
+# for byte. Run with -DGENERATOR=... -DASSETS=... -DWORK=... -DSOURCE_DIR=...
+include(${SOURCE_DIR}/cmake/EmbedAssets.cmake)
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/verse ${WORK}/commentary ${WORK}/recitation)
+execute_process(COMMAND ${GENERATOR} ${WORK} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the generator failed (${result})")
+endif()
+
+nadrasil_asset_files(files)
+set(differing "")
+foreach(file IN LISTS files)
+  if(NOT EXISTS ${WORK}/${file})
+    list(APPEND differing "${file} (not written)")
+    continue()
+  endif()
+  file(SHA256 ${ASSETS}/${file} committed)
+  file(SHA256 ${WORK}/${file} regenerated)
+  if(NOT committed STREQUAL regenerated)
+    list(APPEND differing ${file})
+  endif()
+endforeach()
+if(differing)
+  list(JOIN differing "\n  " report)
+  message(FATAL_ERROR "regenerated stand-ins differ from assets/:\n  ${report}")
+endif()
+list(LENGTH files count)
+message(STATUS "all ${count} stand-in assets regenerate byte for byte")

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/centring.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include "chapter_window/chapter_window.h"
+#include "tests/chapter_window/modal_probe.h"
+#include "tests/support/fake_audio_output.h"
+
+namespace nadrasil {
+namespace {
+
+struct CentringCase {
+  QSize screen;
+  QSize window;
+  QPoint top_left;
+};
+
+class Centring : public ::testing::TestWithParam<CentringCase> {};
+
+TEST_P(Centring, PutsTheOuterCornerHalfTheDifferenceIn) {
+  const CentringCase& c = GetParam();
+  EXPECT_EQ(CentredTopLeft(c.screen, c.window), c.top_left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Centring,
+    ::testing::Values(
+        // Even differences land on whole pixels.
+        CentringCase{{1024, 768}, {594, 466}, {215, 151}},
+        CentringCase{{800, 800}, {584, 432}, {108, 184}},
+        // Odd ones fall on half a pixel (7.5 twips), which goes left or up.
+        CentringCase{{1024, 768}, {594, 465}, {215, 151}},
+        CentringCase{{1024, 768}, {593, 465}, {215, 151}},
+        CentringCase{{1025, 769}, {594, 466}, {215, 151}},
+        // A window larger than the screen hangs over its edges; nothing pulls it back.
+        CentringCase{{400, 300}, {584, 432}, {-92, -66}},
+        CentringCase{{400, 300}, {583, 431}, {-92, -66}},
+        CentringCase{{400, 300}, {585, 433}, {-93, -67}},
+        // The largest screens still come out exact in single precision.
+        CentringCase{{7680, 4320}, {594, 466}, {3543, 1927}}));
+
+// The whole primary screen, as the offscreen platform gives it to this test run.
+struct ScreenCase {
+  QSize screen;
+  int chapter;
+  QPoint top_left;
+};
+
+TEST(CentringOnTheScreen, AChapterWindowOpensCentredOnThePrimaryScreen) {
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  // Offscreen windows have no frame, so the outer size is the client size.
+  const ScreenCase cases[] = {
+      {{800, 800}, 0, {108, 184}},    // 584 x 432
+      {{800, 800}, 21, {108, 184}},   // 583 x 431: half pixels to the left and up
+      {{400, 300}, 2, {-92, -66}},    // larger than the screen
+      {{400, 300}, 3, {-92, -66}},    // 584 x 431
+  };
+  bool any = false;
+  for (const ScreenCase& c : cases) {
+    if (c.screen != screen) continue;
+    any = true;
+    SCOPED_TRACE(c.chapter);
+    const ContentStore store;
+    testing::FakeAudioOutput output;
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100);  // far from the centre: the owner plays no part
+    ChapterWindow window(c.chapter, store, output);
+    const bool shown = testing::WithModalWindow([&] { window.Open(c.chapter, &owner); },
+                                                [&](QWidget* open) {
+                                                  EXPECT_EQ(open->frameGeometry().topLeft(),
+                                                            c.top_left);
+                                                  EXPECT_EQ(open->windowHandle()->position(),
+                                                            c.top_left);
+                                                });
+    EXPECT_TRUE(shown);
+  }
+  if (!any) GTEST_SKIP() << "no expectations for a " << screen.width() << "x" << screen.height()
+                         << " screen";
+}
+
+}  // namespace
+}  // namespace nadrasil

@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/recitation_control.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/content_store.h"
+#include "tests/support/fake_audio_output.h"
+
+namespace nadrasil {
+namespace {
+
+using testing::FakeAudioOutput;
+using Request = FakeAudioOutput::Request;
+
+constexpr int Chapter = 17;
+const QString PlayVerb = QString::fromUtf16(u"تشغيل");
+const QString StopVerb = QString::fromUtf16(u"إيقاف");
+const QString CannotPlayNote = QString::fromUtf16(u"تعذّر تشغيل التلاوة");
+
+std::uint32_t ReadU32(Bytes bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+// The number of samples the clip's "fact" chunk announces.
+std::size_t AnnouncedSampleCount(Bytes riff) { return ReadU32(riff, 56); }
+
+// Stands in for the real decoder: as many samples as the clip announces, made from its bytes,
+// and a count of how often it ran.
+struct StandInDecoder {
+  std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+
+  RecitationControl::ClipDecoder Function() const {
+    return [calls = calls](Bytes riff) {
+      ++*calls;
+      PcmClip clip;
+      clip.samples.resize(AnnouncedSampleCount(riff));
+      for (std::size_t i = 0; i < clip.samples.size(); ++i)
+        clip.samples[i] = static_cast<std::int16_t>(riff[68 + i % (riff.size() - 68)] * 97);
+      return clip;
+    };
+  }
+};
+
+// What a chapter window gives the control: Esc closes it, the focus runs from the back button
+// through the commentary box to the control, and closing destroys everything in it.
+struct TestWindow {
+  QPointer<QDialog> dialog;
+  QPushButton* back = nullptr;
+  QTextEdit* commentary = nullptr;
+  QPointer<RecitationControl> control;
+};
+
+class RecitationControlTest : public ::testing::Test {
+ public:
+  void TearDown() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    delete window_.dialog;
+  }
+
+  TestWindow& Open(RecitationControl::ClipDecoder decode) {
+    delete window_.dialog;
+    auto* dialog = new QDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->resize(584, 432);
+    window_.dialog = dialog;
+    window_.back = new QPushButton("back", dialog);
+    window_.back->setGeometry(248, 400, 89, 25);
+    QObject::connect(window_.back, &QPushButton::clicked, dialog, &QDialog::reject);
+    window_.commentary = new QTextEdit(dialog);
+    window_.commentary->setGeometry(16, 200, 553, 185);
+    window_.commentary->setReadOnly(true);
+    window_.commentary->setTabChangesFocus(true);
+    window_.control = new RecitationControl(Chapter, store_, output_, dialog, std::move(decode));
+    window_.control->setGeometry(24, 408, 9, 9);
+    QWidget::setTabOrder(window_.back, window_.commentary);
+    QWidget::setTabOrder(window_.commentary, window_.control);
+    dialog->show();
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    window_.back->setFocus();
+    return window_;
+  }
+
+  TestWindow& Open() { return Open(decoder_.Function()); }
+
+  static QPoint CentreInWindow(QWidget* widget) {
+    return widget->mapTo(widget->window(), widget->rect().center());
+  }
+  static void Click(QWidget* widget, Qt::MouseButton button) {
+    QTest::mouseClick(widget->window()->windowHandle(), button, {}, CentreInWindow(widget));
+  }
+  static void DoubleClick(QWidget* widget, Qt::MouseButton button) {
+    QTest::mouseDClick(widget->window()->windowHandle(), button, {}, CentreInWindow(widget));
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window_.dialog->windowHandle(), key, modifiers);
+  }
+
+  bool WaitForPlays(std::size_t count) {
+    return QTest::qWaitFor([&] { return output_.Played().size() >= count; }, 5000) &&
+           output_.Played().size() == count;
+  }
+
+  // Opens the control's menu with the right button and clicks the entry with the given text.
+  void ChooseFromMenu(const QString& verb) {
+    Click(window_.control, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    for (QAction* action : menu->actions()) {
+      if (action->text() != verb) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      return;
+    }
+    FAIL() << "no menu entry " << verb.toStdString();
+  }
+
+  QLabel* Note() const { return window_.dialog->findChild<QLabel*>("recitationNote"); }
+  bool NoteShown() const { return Note() && Note()->isVisible(); }
+
+  ContentStore store_;
+  FakeAudioOutput output_;
+  StandInDecoder decoder_;
+  TestWindow window_;
+};
+
+struct Gesture {
+  std::string name;
+  std::function<void(RecitationControlTest&, TestWindow&)> perform;
+  bool plays;
+};
+
+class RecitationGestureTest : public RecitationControlTest,
+                              public ::testing::WithParamInterface<Gesture> {};
+
+TEST_P(RecitationGestureTest, PlaysTheWholeClipOnlyWhenActivated) {
+  TestWindow& window = Open();
+  GetParam().perform(*this, window);
+  if (GetParam().plays) {
+    ASSERT_TRUE(WaitForPlays(1));
+    const auto& clip = *output_.Played().front();
+    EXPECT_EQ(clip.samples.size(), AnnouncedSampleCount(store_.ClipOf(Chapter)));
+    EXPECT_EQ(output_.Playing(), output_.Played().front());
+  } else {
+    QTest::qWait(200);
+    EXPECT_TRUE(output_.Played().empty());
+    EXPECT_EQ(*decoder_.calls, 0) << "decoded a clip nobody asked to hear";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, RecitationGestureTest,
+    ::testing::Values(
+        Gesture{"DoubleClickWithPrimaryButton",
+                [](auto&, TestWindow& w) { RecitationControlTest::DoubleClick(w.control, Qt::LeftButton); },
+                true},
+        Gesture{"EnterAfterTabFromCommentary",
+                [](auto& t, TestWindow& w) {
+                  w.commentary->setFocus();
+                  t.Key(Qt::Key_Tab);
+                  ASSERT_TRUE(w.control->hasFocus());
+                  t.Key(Qt::Key_Return);
+                },
+                true},
+        Gesture{"KeypadEnterWithFocus",
+                [](auto& t, TestWindow& w) {
+                  w.control->setFocus();
+                  t.Key(Qt::Key_Enter, Qt::KeypadModifier);
+                },
+                true},
+        Gesture{"SingleClickOnlyFocuses",
+                [](auto&, TestWindow& w) {
+                  RecitationControlTest::Click(w.control, Qt::LeftButton);
+                  EXPECT_TRUE(w.control->hasFocus());
+                },
+                false},
+        Gesture{"DoubleClickWithMiddleButton",
+                [](auto&, TestWindow& w) { RecitationControlTest::DoubleClick(w.control, Qt::MiddleButton); },
+                false},
+        Gesture{"EnterWhileCommentaryHasFocus",
+                [](auto& t, TestWindow& w) {
+                  w.commentary->setFocus();
+                  t.Key(Qt::Key_Return);
+                },
+                false},
+        Gesture{"MenuFirstEntry", [](auto& t, TestWindow&) { t.ChooseFromMenu(PlayVerb); }, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RecitationControlTest, MenuOpensAtThePointerWithPlayFirstAndDefault) {
+  TestWindow& window = Open();
+  Click(window.control, Qt::RightButton);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  const QPoint pointer = window.control->mapToGlobal(window.control->rect().center());
+  EXPECT_TRUE(menu->geometry().adjusted(-1, -1, 1, 1).contains(pointer))
+      << "menu at " << menu->geometry().x() << "," << menu->geometry().y();
+  ASSERT_GE(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[0]->text(), PlayVerb);
+  EXPECT_EQ(menu->defaultAction(), menu->actions()[0]);
+  EXPECT_EQ(menu->actions()[1]->text(), StopVerb);
+}
+
+TEST_F(RecitationControlTest, ActivatingWhilePlayingRestartsTheSameDecodedClip) {
+  TestWindow& window = Open();
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(1));
+  window.control->setFocus();
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(WaitForPlays(2));
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(3));
+
+  EXPECT_EQ(output_.Requests(), (std::vector{Request::Play, Request::Play, Request::Play}));
+  EXPECT_EQ(output_.Played()[1], output_.Played()[0]);
+  EXPECT_EQ(output_.Played()[2], output_.Played()[0]);
+  EXPECT_EQ(*decoder_.calls, 1);
+}
+
+TEST_F(RecitationControlTest, MenuSecondEntryStopsThePlayingClip) {
+  TestWindow& window = Open();
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(1));
+  ChooseFromMenu(StopVerb);
+  EXPECT_EQ(output_.Requests(), (std::vector{Request::Play, Request::Stop}));
+  EXPECT_EQ(output_.Playing(), nullptr);
+}
+
+TEST_F(RecitationControlTest, StopBeforeDecodingEndsCancelsThePlay) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  TestWindow& window = Open([released, decode = decoder_.Function()](Bytes riff) {
+    released.wait();
+    return decode(riff);
+  });
+  DoubleClick(window.control, Qt::LeftButton);
+  window.control->StopPlaying();
+  release.set_value();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return *decoder_.calls == 1; }, 5000));
+  QTest::qWait(100);
+  EXPECT_TRUE(output_.Played().empty());
+}
+
+TEST_F(RecitationControlTest, EscWithFocusOnTheControlClosesTheWindowAndStopsTheClip) {
+  TestWindow& window = Open();
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(1));
+  ASSERT_TRUE(window.control->hasFocus());
+
+  Key(Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.dialog.isNull(); }, 5000));
+  EXPECT_TRUE(window.control.isNull());
+  EXPECT_EQ(output_.Requests(), (std::vector{Request::Play, Request::Stop}));
+  EXPECT_EQ(output_.Playing(), nullptr);
+}
+
+TEST_F(RecitationControlTest, EnterOnTheControlPlaysAndKeepsTheWindowOpen) {
+  TestWindow& window = Open();
+  window.control->setFocus();
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_TRUE(window.dialog && window.dialog->isVisible());
+}
+
+TEST_F(RecitationControlTest, TabReachesTheControlOnceAndMovesOn) {
+  TestWindow& window = Open();
+  std::vector<QWidget*> visited;
+  for (int i = 0; i < 3; ++i) {
+    Key(Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(visited, (std::vector<QWidget*>{window.commentary, window.control, window.back}));
+  Key(Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), window.control);
+}
+
+TEST_F(RecitationControlTest, EachOpeningGivesAFreshControlThatDecodesAgain) {
+  TestWindow& first = Open();
+  DoubleClick(first.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(1));
+  first.back->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.dialog.isNull(); }, 5000));
+  ASSERT_EQ(output_.Playing(), nullptr);
+
+  TestWindow& second = Open();
+  QTest::qWait(100);
+  EXPECT_EQ(output_.Playing(), nullptr) << "a new control started playing by itself";
+  DoubleClick(second.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(2));
+  EXPECT_EQ(*decoder_.calls, 2);
+  EXPECT_NE(output_.Played()[1], output_.Played()[0]);
+}
+
+TEST_F(RecitationControlTest, FaceIsThePictureTopLeftCornerUnscaledInsideASunkenBorder) {
+  TestWindow& window = Open();
+  RecitationControl& control = *window.control;
+  const QRect inside = control.contentsRect();
+  ASSERT_TRUE(control.rect().contains(inside) && inside != control.rect()) << "no border";
+  ASSERT_FALSE(inside.isEmpty());
+
+  const RgbImage picture = store_.SpeakerPictureImage();
+  const QImage face = control.grab().toImage();
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const Rgb expected = picture.PixelAt(x - inside.left(), y - inside.top());
+      EXPECT_EQ(face.pixelColor(x, y), QColor(expected.red, expected.green, expected.blue))
+          << "at " << x << "," << y;
+    }
+  }
+}
+
+TEST_F(RecitationControlTest, LostSoundOutputShowsANoteBesideTheControlAndTheWindowStaysUsable) {
+  TestWindow& window = Open();
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(1));
+  output_.FailPlayingClip();
+
+  ASSERT_TRUE(NoteShown());
+  EXPECT_EQ(Note()->text(), CannotPlayNote);
+  const QRect note = Note()->geometry();
+  const QRect control = window.control->geometry();
+  EXPECT_GT(note.left(), control.right());
+  EXPECT_TRUE(note.top() <= control.bottom() && note.bottom() >= control.top());
+  EXPECT_FALSE(note.intersects(window.back->geometry()));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    EXPECT_TRUE(widget == window.dialog || !widget->isVisible()) << "another window opened";
+
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window.back);
+
+  // Trying again hides the note until the output fails again.
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(2));
+  EXPECT_FALSE(NoteShown());
+}
+
+TEST_F(RecitationControlTest, UndecodableClipShowsTheNoteAndPlaysNothing) {
+  TestWindow& window = Open([](Bytes) -> PcmClip { throw ContentError("broken clip"); });
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return NoteShown(); }, 5000));
+  EXPECT_TRUE(output_.Played().empty());
+}
+
+TEST_F(RecitationControlTest, DecodingDoesNotHoldUpTheInterfaceThread) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto gaveUp = std::make_shared<std::atomic<bool>>(false);
+  TestWindow& window = Open([released, gaveUp, decode = decoder_.Function()](Bytes riff) {
+    // Decoding on the interface thread would wait here for a release that cannot come.
+    if (released.wait_for(std::chrono::seconds(5)) != std::future_status::ready) *gaveUp = true;
+    return decode(riff);
+  });
+  DoubleClick(window.control, Qt::LeftButton);
+  release.set_value();
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_FALSE(*gaveUp);
+}
+
+TEST_F(RecitationControlTest, RealDecoderHandsTheOutputEverySampleOfTheClip) {
+  TestWindow& window = Open(&DecodeClip);
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !output_.Played().empty() || NoteShown(); }, 10000));
+  ASSERT_FALSE(NoteShown()) << "the clip could not be decoded";
+  ASSERT_EQ(output_.Played().size(), 1u);
+  EXPECT_EQ(output_.Played()[0]->samples.size(), AnnouncedSampleCount(store_.ClipOf(Chapter)));
+  EXPECT_EQ(output_.Played()[0]->sampleRate, 8000);
+  EXPECT_EQ(output_.Played()[0]->channels, 1);
+}
+
+}  // namespace
+}  // namespace nadrasil

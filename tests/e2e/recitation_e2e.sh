@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Drives the real reader on an X display as a user would and listens to what reaches the speaker.
+#   recitation_e2e.sh plays-whole-clip      NADRASIL COMPARE  (chapter 17, recorded and compared)
+#   recitation_e2e.sh no-sound-server       NADRASIL COMPARE  (no server: a note, nothing breaks)
+#   recitation_e2e.sh server-lost-mid-clip  NADRASIL COMPARE  (the server dies while chapter 2 plays)
+# Needs DISPLAY (skips without one) and a window manager that places windows where they ask to be
+# (tests/e2e/with_desktop.sh gives both). Uses the display's sound server if it has the null sink
+# "spk", otherwise starts its own; the server-lost case always starts its own, to kill it.
+set -u
+mode=$1 nadrasil=$2 compare=$3
+skip=77
+[ -n "${DISPLAY:-}" ] || { echo "no X display: skipped"; exit $skip; }
+
+work=$(mktemp -d)
+own_pulse=""
+reader_pid=""
+parec_pid=""
+cleanup() {
+  [ -n "$parec_pid" ] && kill -INT "$parec_pid" 2>/dev/null
+  [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null
+  [ -n "$own_pulse" ] && pulseaudio --kill 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Where the main window's client area sits on the screen, and the hotspots in it.
+main_title="Nadrasil"
+hotspot_17="92 328"  # centre of mnuViewOptions17 (16,312 153x33)
+hotspot_2="476 112"  # centre of mnuViewOptions2 (400,96 153x33)
+exit_word="288 420"  # centre of Label23 (272,408 33x25)
+control="28 412"     # centre of OLE1 (24,408 9x9) in a chapter window's client area
+note_area="52 400 190 25"  # right of the recitation box, left of the back button
+paper="227,225,219"
+
+start_own_pulse() {
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  unset PULSE_SERVER
+  pulseaudio -D -n --exit-idle-time=-1 --system=false --disallow-exit \
+    --load=module-native-protocol-unix --load="module-null-sink sink_name=spk" ||
+    fail "PulseAudio did not start"
+  own_pulse=1
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || fail "PulseAudio does not answer"
+}
+
+use_null_sink() {
+  if [ "$mode" = server-lost-mid-clip ] || ! pactl list short sinks 2>/dev/null | grep -qw spk; then
+    start_own_pulse
+  fi
+  pactl set-default-sink spk || fail "no sink spk"
+}
+
+# Absolute position of a window's client area: "X Y".
+client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+}
+
+# Clicks (or double-clicks with "2") at client point X Y of window W.
+click_in() {
+  local window=$1 x=$2 y=$3 count=${4:-1} ox oy
+  read -r ox oy < <(client_origin "$window")
+  xdotool mousemove --sync $((ox + x)) $((oy + y))
+  xdotool click --repeat "$count" --delay 60 1
+}
+
+visible_windows() { xdotool search --onlyvisible --pid "$reader_pid" 2>/dev/null | sort; }
+
+start_reader() {
+  "$nadrasil" 2>"$work/reader.log" &
+  reader_pid=$!
+  for _ in $(seq 100); do
+    main_window=$(xdotool search --onlyvisible --pid "$reader_pid" --name "^$main_title\$" 2>/dev/null | head -1)
+    [ -n "$main_window" ] && break
+    sleep 0.1
+  done
+  [ -n "$main_window" ] || fail "the main window did not appear"
+  sleep 0.5
+}
+
+# Opens a chapter from the main window; sets chapter_window.
+open_chapter() {
+  local before
+  before=$(visible_windows)
+  click_in "$main_window" $1
+  chapter_window=""
+  for _ in $(seq 100); do
+    chapter_window=$(comm -13 <(echo "$before") <(visible_windows) | head -1)
+    [ -n "$chapter_window" ] && break
+    sleep 0.1
+  done
+  [ -n "$chapter_window" ] || fail "the chapter window did not open"
+  xdotool windowactivate --sync "$chapter_window" 2>/dev/null
+  sleep 0.5
+}
+
+# Esc closes the chapter window; the main window must answer again afterwards.
+close_chapter_with_esc() {
+  xdotool key --window "$chapter_window" Escape
+  for _ in $(seq 50); do
+    visible_windows | grep -qx "$chapter_window" || return 0
+    sleep 0.1
+  done
+  fail "Esc did not close the chapter window"
+}
+
+# The exit word ends the reader; it must end normally, not by a signal.
+end_reader() {
+  click_in "$main_window" $exit_word
+  local status
+  for _ in $(seq 50); do kill -0 "$reader_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$reader_pid" 2>/dev/null && fail "the reader did not end"
+  wait "$reader_pid"; status=$?
+  reader_pid=""
+  [ "$status" -eq 0 ] || fail "the reader ended with status $status"
+}
+
+# Counts pixels in the note area that are not the window's paper colour.
+ink_in_note_area() {
+  local ox oy x y w h
+  read -r ox oy < <(client_origin "$chapter_window")
+  read -r x y w h <<<"$note_area"
+  import -window root -crop "${w}x${h}+$((ox + x))+$((oy + y))" "$work/note.ppm" 2>/dev/null ||
+    fail "no screenshot"
+  python3 - "$work/note.ppm" "$paper" <<'PY'
+import re, sys
+data = open(sys.argv[1], 'rb').read()
+header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+\d+\s', data)
+width, height, pixels = int(header[1]), int(header[2]), data[header.end():]
+paper = tuple(int(v) for v in sys.argv[2].split(','))
+count = sum(1 for i in range(0, width * height * 3, 3)
+            if sum(abs(pixels[i + k] - paper[k]) for k in range(3)) > 60)
+print(count)
+PY
+}
+
+wait_for_note() {
+  local ink
+  for _ in $(seq 50); do
+    ink=$(ink_in_note_area)
+    [ "$ink" -gt 20 ] && return 0
+    sleep 0.1
+  done
+  fail "no note that the recitation cannot be played (ink pixels: $ink)"
+}
+
+case "$mode" in
+  plays-whole-clip)
+    use_null_sink
+    seconds=$("$compare" --seconds 17) || fail "cannot decode the clip of chapter 17"
+    start_reader
+    open_chapter $hotspot_17
+    parec --device=spk.monitor --format=s16le --rate=8000 --channels=1 --latency-msec=10 \
+      --raw "$work/speaker.raw" &
+    parec_pid=$!
+    sleep 0.5
+    click_in "$chapter_window" $control 2
+    # While it plays the window takes keys: Tab moves the focus on and back.
+    sleep 1
+    xdotool key --window "$chapter_window" Tab shift+Tab
+    sleep "$(awk -v s="$seconds" 'BEGIN { print s + 1.5 }')"
+    kill -INT "$parec_pid"; wait "$parec_pid"; parec_pid=""
+    [ "$(ink_in_note_area)" -le 20 ] || fail "a note appeared although the clip played"
+    close_chapter_with_esc
+    end_reader
+    "$compare" 17 "$work/speaker.raw" || fail "the speaker did not get the clip"
+    ;;
+  no-sound-server)
+    export PULSE_SERVER="unix:$work/no-server-here"
+    start_reader
+    open_chapter $hotspot_17
+    [ "$(ink_in_note_area)" -le 20 ] || fail "a note before anything was played"
+    click_in "$chapter_window" $control 2
+    wait_for_note
+    close_chapter_with_esc
+    open_chapter $hotspot_17
+    [ "$(ink_in_note_area)" -le 20 ] || fail "the note outlived its window"
+    close_chapter_with_esc
+    end_reader
+    ;;
+  server-lost-mid-clip)
+    use_null_sink
+    start_reader
+    open_chapter $hotspot_2
+    click_in "$chapter_window" $control 2
+    sleep 2
+    pulseaudio --kill
+    own_pulse=""
+    wait_for_note
+    close_chapter_with_esc
+    end_reader
+    ;;
+  *) echo "unknown case $mode"; exit 2 ;;
+esac
+echo "PASS: $mode"
