@@ -1,26 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chapter_window/audio/qt_audio_output.h"
 
+#include <QDeadlineTimer>
 #include <utility>
 
 #include "chapter_window/audio/sink_worker.h"
 
 namespace nadrasil {
 
-QtAudioOutput::QtAudioOutput() : worker_(new SinkWorker) {
-  thread_.setObjectName("nadrasil-audio");
-  worker_->moveToThread(&thread_);
+namespace {
+
+// Long enough for the sink to close its stream, short enough not to be felt when the program
+// ends with a sound server that does not answer.
+constexpr int ShutdownWaitMs = 1000;
+
+}  // namespace
+
+QtAudioOutput::QtAudioOutput() : thread_(new QThread), worker_(new SinkWorker) {
+  thread_->setObjectName("nadrasil-audio");
+  worker_->moveToThread(thread_);
   connect(worker_, &SinkWorker::failed, this, &QtAudioOutput::OnFailed);
   connect(worker_, &SinkWorker::samplesHandedOver, this, &QtAudioOutput::samplesHandedOver,
           Qt::DirectConnection);
-  thread_.start();
+  thread_->start();
 }
 
 QtAudioOutput::~QtAudioOutput() {
   // A thread that ends deletes the objects waiting for deferred deletion on it.
   worker_->deleteLater();
-  thread_.quit();
-  thread_.wait();
+  thread_->quit();
+  // Qt's sink waits without limit for the server while it opens a stream. Rather than hang the
+  // program's end on a server that stopped answering, leave that thread to the process's exit.
+  if (thread_->wait(QDeadlineTimer(ShutdownWaitMs))) delete thread_;
 }
 
 void QtAudioOutput::Play(std::shared_ptr<const PcmClip> clip, FailureHandler onFailure) {

@@ -31,7 +31,7 @@ class QtAudioOutput : public QObject, public AudioOutput {
  private:
   void OnFailed(quint64 ticket);
 
-  QThread thread_;
+  QThread* thread_;     // left running at exit if the sound server holds it up
   SinkWorker* worker_;  // lives on thread_, deleted there
   quint64 ticket_ = 0;
   FailureHandler onFailure_;

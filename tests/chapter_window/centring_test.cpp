@@ -53,12 +53,13 @@ struct ScreenCase {
 
 TEST(CentringOnTheScreen, AChapterWindowOpensCentredOnThePrimaryScreen) {
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-  // Offscreen windows have no frame, so the outer size is the client size.
+  // The offscreen platform draws a two-pixel frame around every decorated window, so a window
+  // of 584 x 432 is 588 x 436 outside.
   const ScreenCase cases[] = {
-      {{800, 800}, 0, {108, 184}},    // 584 x 432
-      {{800, 800}, 21, {108, 184}},   // 583 x 431: half pixels to the left and up
-      {{400, 300}, 2, {-92, -66}},    // larger than the screen
-      {{400, 300}, 3, {-92, -66}},    // 584 x 431
+      {{800, 800}, 0, {106, 182}},    // 584 x 432
+      {{800, 800}, 21, {106, 182}},   // 583 x 431: half pixels go left and up
+      {{400, 300}, 2, {-94, -68}},    // larger than the screen
+      {{400, 300}, 3, {-94, -68}},    // 584 x 431
   };
   bool any = false;
   for (const ScreenCase& c : cases) {
@@ -72,10 +73,12 @@ TEST(CentringOnTheScreen, AChapterWindowOpensCentredOnThePrimaryScreen) {
     ChapterWindow window(c.chapter, store, output);
     const bool shown = testing::WithModalWindow([&] { window.Open(c.chapter, &owner); },
                                                 [&](QWidget* open) {
+                                                  ASSERT_EQ(open->windowHandle()->frameMargins(),
+                                                            QMargins(2, 2, 2, 2));
                                                   EXPECT_EQ(open->frameGeometry().topLeft(),
                                                             c.top_left);
-                                                  EXPECT_EQ(open->windowHandle()->position(),
-                                                            c.top_left);
+                                                  EXPECT_EQ(open->geometry().topLeft(),
+                                                            c.top_left + QPoint(2, 2));
                                                 });
     EXPECT_TRUE(shown);
   }

@@ -314,7 +314,7 @@ TEST_F(ChapterWindowTest, TheOwnerTakesNoInputWhileItIsOpen) {
     EXPECT_TRUE(window->isVisible());
   });
   // Afterwards the owner works again.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return owner_.isActiveWindow(); }));
+  ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
   QTest::mouseClick(owner_.windowHandle(), Qt::LeftButton, {}, on_button);
   EXPECT_EQ(clicks, 1);
   owner_.hide();

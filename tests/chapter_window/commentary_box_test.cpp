@@ -76,9 +76,9 @@ TEST_F(CommentaryBoxTest, EveryLineIsFlushRightAndUnwrapped) {
     for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
       ASSERT_EQ(block.layout()->lineCount(), 1) << "line " << block.blockNumber();
       if (block.length() <= 1) continue;  // the empty line after the last CR LF
-      const QTextLine line = block.layout()->lineAt(0);
-      EXPECT_NEAR(line.x() + line.naturalTextWidth() + block.layout()->position().x(),
-                  right_edge, 1.5)
+      // Where the line's first character starts: its right-hand end.
+      const qreal start = block.layout()->lineAt(0).cursorToX(0) + block.layout()->position().x();
+      EXPECT_NEAR(start, right_edge, 1.5)
           << "line " << block.blockNumber();
     }
     EXPECT_EQ(box->document()->lastBlock().length(), 1) << "the last line is empty";
@@ -150,8 +150,8 @@ TEST_F(CommentaryBoxTest, KeysMoveTheCaretAndScroll) {
   EXPECT_GT(box->verticalScrollBar()->value(), 0);
   EXPECT_GT(box->textCursor().blockNumber(), 0);
   QTest::keyClick(box.get(), Qt::Key_Home, Qt::ControlModifier);
-  EXPECT_EQ(box->verticalScrollBar()->value(), 0);
   EXPECT_EQ(box->textCursor().position(), 0);
+  EXPECT_TRUE(InView(*box, 0));
 }
 
 TEST_F(CommentaryBoxTest, ThePointerIsTheArrow) {

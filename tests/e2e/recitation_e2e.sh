@@ -21,6 +21,7 @@ cleanup() {
   [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null
   [ -n "$own_pulse" ] && pulseaudio --kill 2>/dev/null
   wait 2>/dev/null
+  if [ -n "${NADRASIL_KEEP:-}" ]; then cp -r "$work" "$NADRASIL_KEEP"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -39,9 +40,10 @@ start_own_pulse() {
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   unset PULSE_SERVER
-  pulseaudio -D -n --exit-idle-time=-1 --system=false --disallow-exit \
-    --load=module-native-protocol-unix --load="module-null-sink sink_name=spk" ||
-    fail "PulseAudio did not start"
+  # Kept off the session bus, where the desktop's own server may hold the name.
+  DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio -D -n --exit-idle-time=-1 --system=false --disallow-exit \
+    --load=module-native-protocol-unix --load="module-null-sink sink_name=spk" 2>"$work/pulse.log" ||
+    fail "PulseAudio did not start: $(cat "$work/pulse.log")"
   own_pulse=1
   for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || fail "PulseAudio does not answer"
@@ -85,7 +87,7 @@ start_reader() {
 open_chapter() {
   local before
   before=$(visible_windows)
-  click_in "$main_window" $1
+  click_in "$main_window" "$@"
   chapter_window=""
   for _ in $(seq 100); do
     chapter_window=$(comm -13 <(echo "$before") <(visible_windows) | head -1)
@@ -99,7 +101,7 @@ open_chapter() {
 
 # Esc closes the chapter window; the main window must answer again afterwards.
 close_chapter_with_esc() {
-  xdotool key --window "$chapter_window" Escape
+  xdotool key Escape
   for _ in $(seq 50); do
     visible_windows | grep -qx "$chapter_window" || return 0
     sleep 0.1
@@ -160,7 +162,7 @@ case "$mode" in
     click_in "$chapter_window" $control 2
     # While it plays the window takes keys: Tab moves the focus on and back.
     sleep 1
-    xdotool key --window "$chapter_window" Tab shift+Tab
+    xdotool key Tab shift+Tab
     sleep "$(awk -v s="$seconds" 'BEGIN { print s + 1.5 }')"
     kill -INT "$parec_pid"; wait "$parec_pid"; parec_pid=""
     [ "$(ink_in_note_area)" -le 20 ] || fail "a note appeared although the clip played"
@@ -187,6 +189,7 @@ case "$mode" in
     open_chapter $hotspot_2
     click_in "$chapter_window" $control 2
     sleep 2
+    [ "$(ink_in_note_area)" -le 20 ] || fail "a note while the clip plays"
     pulseaudio --kill
     own_pulse=""
     wait_for_note

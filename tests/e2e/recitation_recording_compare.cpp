@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tells whether a recording of the speaker holds a chapter's whole recitation.
 //   recitation_recording_compare --seconds CHAPTER       prints the clip's length in seconds
+//   recitation_recording_compare --write CHAPTER OUT.raw  writes the decoded clip, to listen to
 //   recitation_recording_compare CHAPTER RECORDING.raw   compares (raw: s16le, mono, 8000 Hz)
 // The recording passes when, at the lag where it best matches the decoded clip, it holds every
 // sample of the clip with a normalised cross-correlation of at least 0.9, and the clip's last
 // audible quarter-second matches as well (the tail was not cut off).
+// The monitor of an idle sink delivers nothing, so a recording may begin a little after the clip's
+// leading silence: the recording is taken as silent before its start and after its end, and any
+// audible part of the clip that falls there lowers the correlation.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +29,7 @@ namespace {
 constexpr double RequiredCorrelation = 0.9;
 constexpr std::size_t Rate = 8000;
 constexpr std::size_t TailWindow = Rate / 4;
+constexpr std::size_t SilencePadding = Rate;
 
 using Samples = std::vector<std::int16_t>;
 
@@ -87,16 +92,17 @@ std::size_t LastAudibleWindow(const Samples& clip) {
 
 int Compare(int chapter, const char* recordingPath) {
   const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
-  const Samples recording = ReadRaw(recordingPath);
+  const Samples recorded = ReadRaw(recordingPath);
   std::printf("clip: %zu samples (%.3f s); recording: %zu samples (%.3f s)\n", clip.size(),
-              double(clip.size()) / Rate, recording.size(), double(recording.size()) / Rate);
-  if (recording.size() < clip.size()) {
-    std::printf("FAIL: the recording is shorter than the clip\n");
-    return 1;
-  }
+              double(clip.size()) / Rate, recorded.size(), double(recorded.size()) / Rate);
+  Samples recording(SilencePadding, 0);
+  recording.insert(recording.end(), recorded.begin(), recorded.end());
+  recording.insert(recording.end(), SilencePadding, 0);
+
   const Match match = BestMatch(clip, recording);
-  std::printf("best lag: %zu samples (%.3f s); correlation over the whole clip: %.4f\n", match.lag,
-              double(match.lag) / Rate, match.correlation);
+  const auto lag = static_cast<std::ptrdiff_t>(match.lag) - static_cast<std::ptrdiff_t>(SilencePadding);
+  std::printf("best lag: %td samples (%.3f s); correlation over the whole clip: %.4f\n", lag,
+              double(lag) / Rate, match.correlation);
 
   const std::size_t tail = LastAudibleWindow(clip);
   const double tailCorrelation =
@@ -120,8 +126,16 @@ int main(int argc, char** argv) {
     std::printf("%.3f\n", double(clip.samples.size()) / clip.sampleRate);
     return 0;
   }
+  if (argc == 4 && std::string(argv[1]) == "--write") {
+    const auto clip = nadrasil::DecodeClip(nadrasil::ContentStore().ClipOf(std::atoi(argv[2])));
+    std::ofstream(argv[3], std::ios::binary)
+        .write(reinterpret_cast<const char*>(clip.samples.data()),
+               static_cast<std::streamsize>(clip.samples.size() * sizeof(std::int16_t)));
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CHAPTER RECORDING.raw | --seconds CHAPTER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s CHAPTER RECORDING.raw | --seconds CHAPTER | --write CHAPTER OUT\n",
+                 argv[0]);
     return 2;
   }
   return nadrasil::Compare(std::atoi(argv[1]), argv[2]);

@@ -67,6 +67,7 @@ struct Encoding {
   bool grayscale = false;
   bool adobe = true;
   bool icc = true;
+  const ByteVector* otherProfile = nullptr;  // embedded instead of the shipped one
 };
 
 ByteVector Encode(const DecodedPicture& picture, const Encoding& how) {
@@ -95,7 +96,8 @@ ByteVector Encode(const DecodedPicture& picture, const Encoding& how) {
   cinfo.X_density = cinfo.Y_density = 72;
   cinfo.write_Adobe_marker = how.adobe ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
-  if (how.icc) jpeg_write_icc_profile(&cinfo, picture.icc.data(), static_cast<unsigned>(picture.icc.size()));
+  const ByteVector& profile = how.otherProfile ? *how.otherProfile : picture.icc;
+  if (how.icc) jpeg_write_icc_profile(&cinfo, profile.data(), static_cast<unsigned>(profile.size()));
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(picture.rgb.data()) +
                    static_cast<std::size_t>(cinfo.next_scanline) * picture.width * 3;
@@ -106,6 +108,32 @@ ByteVector Encode(const DecodedPicture& picture, const Encoding& how) {
   ByteVector bytes(out, out + outSize);
   std::free(out);
   return bytes;
+}
+
+// The bare bones of an ICC version 2 profile: a header and a tag table holding only a
+// textDescriptionType 'desc' tag, the form older sRGB profiles take.
+ByteVector Version2Profile(const std::string& description) {
+  const auto put32 = [](ByteVector& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  constexpr std::size_t tagAt = 128 + 4 + 12;
+  // Type, reserved and count, the ASCII text with its NUL, then the empty Unicode and
+  // ScriptCode parts: language and count, code and count, 67 bytes of script text.
+  ByteVector profile(tagAt + 12 + description.size() + 1 + 8 + 3 + 67, 0);
+  put32(profile, 0, static_cast<std::uint32_t>(profile.size()));
+  put32(profile, 8, 0x02100000);   // version 2.1
+  put32(profile, 12, 0x6D6E7472);  // 'mntr'
+  put32(profile, 16, 0x52474220);  // 'RGB '
+  put32(profile, 20, 0x58595A20);  // 'XYZ '
+  put32(profile, 36, 0x61637370);  // 'acsp'
+  put32(profile, 128, 1);
+  put32(profile, 132, 0x64657363);  // 'desc'
+  put32(profile, 136, tagAt);
+  put32(profile, 140, static_cast<std::uint32_t>(profile.size() - tagAt));
+  put32(profile, tagAt, 0x64657363);
+  put32(profile, tagAt + 8, static_cast<std::uint32_t>(description.size() + 1));
+  std::copy(description.begin(), description.end(), profile.begin() + tagAt + 12);
+  return profile;
 }
 
 // Position of the first byte after `text` in the file.
@@ -175,6 +203,14 @@ const BrokenPicture BrokenPictures[] = {
      "has no Adobe marker; it must carry one declaring the YCbCr transform"},
     {"WithoutIccProfile", [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.icc = false}); },
      "has no embedded ICC profile; it must carry \"sRGB IEC61966-2.1\""},
+    {"WithoutJfifMarker",
+     [](const ByteVector& s, const DecodedPicture&) {
+       ByteVector b = s;
+       const std::size_t app0 = After(b, std::string("JFIF\0", 5)) - 9;  // the marker, length and name
+       b.erase(b.begin() + app0, b.begin() + app0 + 2 + (b[app0 + 2] << 8 | b[app0 + 3]));
+       return b;
+     },
+     "has no JFIF marker; it must carry JFIF 1.02"},
     {"Jfif101",
      [](const ByteVector& s, const DecodedPicture&) {
        ByteVector b = s;
@@ -219,6 +255,14 @@ TEST_P(BrokenJpeg, IsTurnedAwayForThatReasonAlone) {
 
 INSTANTIATE_TEST_SUITE_P(JpegCheck, BrokenJpeg, ::testing::ValuesIn(BrokenPictures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JpegCheck, ReadsTheDescriptionOfAVersion2Profile) {
+  const ByteVector srgb = Version2Profile("sRGB IEC61966-2.1");
+  const ByteVector other = Version2Profile("Display P3");
+  EXPECT_THAT(Check(Encode(*decoded_, {.otherProfile = &srgb})), ElementsAre());
+  EXPECT_THAT(Check(Encode(*decoded_, {.otherProfile = &other})),
+              ElementsAre(HasSubstr("has the ICC profile \"Display P3\"; it must be \"sRGB IEC61966-2.1\"")));
+}
 
 TEST_F(JpegCheck, EveryShortenedFileIsTurnedAway) {
   // Every cut through the markers, then cuts through the image data.

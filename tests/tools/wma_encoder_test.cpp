@@ -137,7 +137,7 @@ TEST(Encoder, EveryBlockFitsItsBitsAtAnyLoudness) {
   std::mt19937 random(7);
   std::normal_distribution<double> noise(0, 1);
   int smallestGain = 1000, largestGain = 0;
-  for (double level = 1.0 / 4096; level <= 1.0; level *= 2) {
+  for (double level = 1.0 / 32768; level <= 1.0; level *= 2) {
     for (bool noisy : {false, true}) {
       std::vector<std::int16_t> pcm(vowel.size());
       for (std::size_t i = 0; i < pcm.size(); ++i) {

@@ -12,46 +12,48 @@ namespace {
 
 constexpr char FontFile[] = NADRASIL_SOURCE_DIR "/chapter_window/fonts/NotoNaskhArabic-Regular.ttf";
 
-void EnsureGuiApplication() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  if (QCoreApplication::instance())
-    throw std::runtime_error("pictures: a QCoreApplication exists, but painting text needs a QGuiApplication");
-  // The generator never needs a display. The application is never destroyed: as a static it
-  // would be torn down after Qt's own thread-local font cache and crash at exit.
-  static int argc = 1;
-  static char name[] = "nadrasil-standins";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  [[maybe_unused]] static const QGuiApplication* application = new QGuiApplication(argc, argv);
-}
-
-const QString& ArabicFamily() {
-  static const QString family = [] {
-    EnsureGuiApplication();
-    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(FontFile));
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (id < 0 || families.isEmpty())
-      throw std::runtime_error(std::string("pictures: cannot load the font ") + FontFile);
-    return families.front();
-  }();
+// The family name of the registered font while a session lives.
+QString& ArabicFamily() {
+  static QString family;
   return family;
 }
 
 }  // namespace
 
+PaintingSession::PaintingSession() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (QCoreApplication::instance())
+      throw std::runtime_error("pictures: a QCoreApplication exists, but lettering needs a QGuiApplication");
+    static int argc = 1;
+    static char name[] = "nadrasil-standins";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // the generator never needs a display
+    application_ = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  fontId_ = QFontDatabase::addApplicationFont(QString::fromUtf8(FontFile));
+  const QStringList families = QFontDatabase::applicationFontFamilies(fontId_);
+  if (fontId_ < 0 || families.isEmpty())
+    throw std::runtime_error(std::string("pictures: cannot load the font ") + FontFile);
+  ArabicFamily() = families.front();
+}
+
+PaintingSession::~PaintingSession() {
+  QFontDatabase::removeApplicationFont(fontId_);
+  ArabicFamily().clear();
+}
+
 QImage BlankCanvas(int width, int height, QColor ground) {
-  EnsureGuiApplication();
   QImage canvas(width, height, QImage::Format_RGB32);
   canvas.fill(ground);
   return canvas;
 }
 
 QFont ArabicFont(int pixelSize) {
+  if (ArabicFamily().isEmpty()) throw std::logic_error("pictures: lettering outside a PaintingSession");
   QFont font(ArabicFamily());
   font.setPixelSize(pixelSize);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
-  font.setKerning(true);
   return font;
 }
 

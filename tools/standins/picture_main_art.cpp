@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "content/chapter_catalogue.h"
 #include "tools/asset_check/chapter_figures.h"
@@ -75,7 +76,7 @@ void PaintButton(QPainter& painter, const QRect& hotspot, const QString& caption
   painter.fillRect(hotspot, ButtonFace);
   OutlineRect(painter, hotspot, 0, 1, ButtonEdge);
   OutlineRect(painter, hotspot, 1, 1, ButtonHighlight);
-  const QRectF inside = QRectF(hotspot).adjusted(padding, padding - 1, -padding, 1 - padding);
+  const QRectF inside = QRectF(hotspot).adjusted(padding, 2, -padding, -2);
   painter.setPen(LetterInk);
   PaintLettering(painter, FitLettering(caption, inside.size(), maxSize, 9), inside);
 }
@@ -83,7 +84,7 @@ void PaintButton(QPainter& painter, const QRect& hotspot, const QString& caption
 QPainterPath EightPointStar(QPointF centre, qreal radius) {
   QPainterPath star;
   for (int i = 0; i < 16; ++i) {
-    const qreal angle = M_PI * i / 8 - M_PI / 2;
+    const qreal angle = std::numbers::pi * i / 8 - std::numbers::pi / 2;
     const qreal r = i % 2 == 0 ? radius : radius * 0.62;
     const QPointF point = centre + QPointF(r * std::cos(angle), r * std::sin(angle));
     i == 0 ? star.moveTo(point) : star.lineTo(point);

@@ -107,7 +107,7 @@ QImage PaintVerseImage(int chapter) {
   painter.setPen(Ink);
   const QFontMetricsF metrics(painter.font());
   // Arabic reads from the right: the first half-line of a verse stands right of the middle rule.
-  const qreal halves[2][2] = {{MiddleRuleX + 1.0, static_cast<qreal>(right)}, {1.0, MiddleRuleX - 0.0}};
+  const qreal halves[2][2] = {{MiddleRuleX + 1.0, static_cast<qreal>(right)}, {1.0, MiddleRuleX}};
   for (int row = 0; row < rows; ++row) {
     const int top = row * RowHeight;
     painter.fillRect(1, top + RowHeight, VerseImageWidth - 2, 1, Ink);

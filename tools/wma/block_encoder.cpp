@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tools/wma/coefficient_code.h"
@@ -17,10 +19,11 @@ inline constexpr int LspBits = 37;
 // The envelope follows the spectrum's magnitude raised to this power: 0 would spend the bits
 // where the error is largest (best SNR), 1 would give every band the same relative error. A
 // little shaping keeps quiet bands audible at almost no cost in SNR.
-inline constexpr double EnvelopeExponent = 0.4;
-// Rounding magnitudes with a little dead zone saves the bits of many stray +-1 levels, which
-// buys a finer step for the rest (about +0.5 dB SNR on speech).
+inline constexpr double EnvelopeExponent = 0.3;
+// Magnitudes round with a slight bias towards zero; the dead zone below 1 widens as far as the
+// bit budget needs at the gain being tried.
 inline constexpr double RoundingOffset = 0.4;
+inline constexpr std::array<double, 13> DeadZones{0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.25, 1.4, 1.6, 1.8, 2.0, 2.4, 3.0};
 inline constexpr int SmoothingHalfWidth = 4;  // bins either side
 
 int GainBits(int gain) { return GainChunkBits * ((gain - 1) / GainChunkLimit + 1); }
@@ -54,16 +57,62 @@ std::vector<double> EnvelopeTarget(const Spectrum& spectrum) {
 
 // The decoder rebuilds level * envelope * 10^(gain / 20) / 256, and its inverse transform carries
 // the opposite sign of ours, hence the minus.
-Levels Quantise(const Spectrum& spectrum, const Spectrum& envelope, int gain) {
+Spectrum StepsFor(const Spectrum& envelope, int gain) {
   const double scale = std::pow(10.0, gain / 20.0);
+  Spectrum steps{};
+  for (int k = 0; k < CodedBins; ++k) steps[k] = -envelope[k] * scale;
+  return steps;
+}
+
+// Levels with magnitudes under `zeroBelow` (in steps) dropped.
+Levels Quantise(const Spectrum& spectrum, const Spectrum& steps, double zeroBelow) {
   Levels levels{};
   for (int k = 0; k < CodedBins; ++k) {
-    const double value = -spectrum[k] / (envelope[k] * scale);
+    const double value = spectrum[k] / steps[k];
+    const double size = std::abs(value);
     // Clamped to keep the conversion defined; any level this large is too wide to code anyway.
-    const int magnitude = int(std::min(std::abs(value) + RoundingOffset, 1e6));
+    const int magnitude = size < zeroBelow ? 0 : int(std::min(size + RoundingOffset, 1e6));
     levels[k] = value < 0 ? -magnitude : magnitude;
   }
   return levels;
+}
+
+// Squared error of the coded bins. The transform is orthogonal, so this is the error the
+// decoder's output will carry.
+double CodingError(const Spectrum& spectrum, const Spectrum& steps, const Levels& levels) {
+  double error = 0;
+  for (int k = 0; k < CodedBins; ++k) {
+    const double d = spectrum[k] - levels[k] * steps[k];
+    error += d * d;
+  }
+  return error;
+}
+
+struct Coding {
+  int gain = 0;
+  Levels levels{};
+  int bits = 0;
+  double error = 0;
+  double zeroBelow = 0;
+};
+
+// The coding of a gain with the narrowest dead zone that fits, if any does.
+std::optional<Coding> BestAtGain(const Spectrum& spectrum, const Spectrum& envelope, int gain) {
+  const Spectrum steps = StepsFor(envelope, gain);
+  auto codingWith = [&](double zeroBelow) -> std::optional<Coding> {
+    Levels levels = Quantise(spectrum, steps, zeroBelow);
+    const std::optional<int> coefficientBits = CoefficientBits(levels, gain);
+    if (!coefficientBits) return std::nullopt;
+    const int bits = 1 + GainBits(gain) + LspBits + *coefficientBits;
+    if (bits > BlockBits) return std::nullopt;
+    return Coding{gain, levels, bits, CodingError(spectrum, steps, levels), zeroBelow};
+  };
+  // Wider dead zones drop more levels and so take fewer bits: if the widest does not fit,
+  // none does.
+  if (!codingWith(DeadZones.back())) return std::nullopt;
+  for (double zeroBelow : DeadZones)
+    if (auto coding = codingWith(zeroBelow)) return coding;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -78,19 +127,26 @@ std::array<std::uint8_t, BlockBytes> EncodeBlock(std::span<const double, WindowS
   const LspIndices indices = FitEnvelope(EnvelopeTarget(spectrum));
   const Spectrum envelope = EnvelopeOf(indices);
 
-  // The smallest gain whose code fits. Bits fall as the gain rises, except where the escape
-  // width narrows and a level may no longer fit it; scanning upwards handles both, and at a
-  // large enough gain every level is zero and the block surely fits.
+  // Scan the gains upwards. Below the first gain that fits without dropping levels, a finer
+  // step with more levels dropped may still beat it; past that gain, coarser steps only lose.
+  // Bits fall as the gain rises except where the escape width narrows and a level may no
+  // longer fit it, which the scan handles; at a large enough gain every level is zero and the
+  // block surely fits.
+  std::optional<Coding> best;
   for (int gain = 1;; ++gain) {
-    const Levels levels = Quantise(spectrum, envelope, gain);
-    const std::optional<int> coefficientBits = CoefficientBits(levels, gain);
-    if (!coefficientBits || 1 + GainBits(gain) + LspBits + *coefficientBits > BlockBits) continue;
-    out.Write(1, 1);
-    WriteGain(out, gain);
-    WriteLsp(out, indices);
-    WriteCoefficients(out, levels, gain);
-    return out.Bytes();
+    const std::optional<Coding> coding = BestAtGain(spectrum, envelope, gain);
+    if (!coding) continue;
+    if (!best || coding->error < best->error) best = coding;
+    if (coding->zeroBelow == DeadZones.front()) break;
   }
+  out.Write(1, 1);
+  WriteGain(out, best->gain);
+  WriteLsp(out, indices);
+  WriteCoefficients(out, best->levels, best->gain);
+  // The count and the writer must agree, or the decoder would read garbage unawares.
+  if (out.Used() != best->bits)
+    throw std::logic_error("WMA block: wrote " + std::to_string(out.Used()) + " bits, counted " + std::to_string(best->bits));
+  return out.Bytes();
 }
 
 }  // namespace nadrasil::tools::wma

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window driven as the user drives it: clicks and keys through its platform window.
+#include "main_window/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <optional>
+
+#include "chapter_window/qt_images.h"
+#include "content/chapter_catalogue.h"
+#include "main_window/hotspot.h"
+#include "tests/chapter_window/modal_probe.h"
+#include "tests/support/fake_audio_output.h"
+
+namespace nadrasil {
+namespace {
+
+using testing::FakeAudioOutput;
+using testing::WithModalWindow;
+
+// The hotspots in pixels, as they lie over the painted buttons at 15 twips per pixel.
+struct PixelHotspot {
+  const char* name;
+  QRect pixels;
+  int chapter;  // -1 for the exit word
+};
+
+const PixelHotspot PixelHotspots[] = {
+    {"mnuViewOptions", {400, 16, 153, 33}, 0},     {"mnuViewOptions1", {400, 56, 153, 33}, 1},
+    {"mnuViewOptions2", {400, 96, 153, 33}, 2},    {"mnuViewOptions3", {400, 136, 153, 41}, 3},
+    {"mnuViewOptions4", {400, 184, 153, 33}, 4},   {"mnuViewOptions5", {400, 224, 153, 33}, 5},
+    {"mnuViewOptions6", {400, 272, 153, 33}, 6},   {"mnuViewOptions7", {400, 312, 153, 33}, 7},
+    {"mnuViewOptions8", {400, 352, 153, 33}, 8},   {"mnuViewOptions9", {400, 400, 153, 33}, 9},
+    {"mnuViewOptions10", {16, 16, 153, 33}, 10},   {"mnuViewOptions11", {16, 56, 153, 33}, 11},
+    {"mnuViewOptions12", {16, 96, 153, 33}, 12},   {"mnuViewOptions13", {16, 136, 153, 41}, 13},
+    {"mnuViewOptions14", {16, 184, 153, 33}, 14},  {"mnuViewOptions15", {16, 224, 153, 41}, 15},
+    {"mnuViewOptions16", {16, 272, 153, 33}, 16},  {"mnuViewOptions17", {16, 312, 153, 33}, 17},
+    {"mnuViewOptions18", {16, 352, 153, 33}, 18},  {"mnuViewOptions19", {16, 400, 153, 33}, 19},
+    {"mnuViewOptions20", {208, 320, 161, 41}, 20}, {"mnuViewOptions21", {208, 368, 161, 33}, 21},
+    {"Label23", {272, 408, 33, 25}, -1},
+};
+
+QPoint FromTwips(int x, int y) { return QPoint(x / 15, y / 15); }
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.emplace(store_, output_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window_));
+  }
+
+  // Clicks the client point and tells which chapter window, if any, opened in answer.
+  std::optional<QString> ClickOpens(QPoint client, Qt::MouseButton button = Qt::LeftButton) {
+    std::optional<QString> opened;
+    WithModalWindow([&] { QTest::mouseClick(window_->windowHandle(), button, {}, client); },
+                    [&](QWidget* chapter) {
+                      opened = chapter->objectName();
+                      EXPECT_EQ(chapter->parentWidget(), &*window_) << "owned by the main window";
+                    });
+    return opened;
+  }
+
+  const ContentStore store_;
+  FakeAudioOutput output_;
+  std::optional<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, HasTheTitleIconPlaceAndFrameOfForm1) {
+  EXPECT_EQ(window_->objectName(), "Form1");
+  EXPECT_EQ(window_->windowTitle(), "Nadrasil");
+  EXPECT_EQ(window_->geometry(), QRect(110, 68, 572, 447)) << "the client area";
+  EXPECT_EQ(window_->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_NE(window_->minimumSize(), window_->maximumSize()) << "sizable";
+  const Qt::WindowFlags flags = window_->windowHandle()->flags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & (Qt::Tool & ~Qt::Window)) << "an ordinary window, with a taskbar button";
+}
+
+TEST_F(MainWindowTest, TheIconHoldsBothImagesWithTheirMasksAsTransparency) {
+  const QIcon icon = window_->windowIcon();
+  const auto images = store_.WindowIconImages();
+  ASSERT_EQ(icon.availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}));
+  for (const IconImage& image : images) {
+    const int size = image.image.width;
+    const QImage shown = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(size, size));
+    int transparent = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const QColor pixel = shown.pixelColor(x, y);
+        if (image.IsTransparent(x, y)) {
+          EXPECT_EQ(pixel.alpha(), 0) << size << ": " << x << "," << y;
+          ++transparent;
+        } else {
+          const Rgb rgb = image.image.PixelAt(x, y);
+          EXPECT_EQ(pixel, QColor(rgb.red, rgb.green, rgb.blue)) << size << ": " << x << "," << y;
+        }
+      }
+    EXPECT_GT(transparent, 0) << size;
+  }
+}
+
+TEST_F(MainWindowTest, ShowsTheMainArtUnscaledFromTheTopLeftCorner) {
+  const QImage art = ToQImage(store_.MainArtImage());
+  ASSERT_EQ(art.size(), QSize(573, 449));
+  const QImage shown = window_->grab().toImage().convertToFormat(QImage::Format_RGB888);
+  ASSERT_EQ(shown.size(), QSize(572, 447));
+  // The hotspots draw nothing: the picture shows through them unchanged.
+  EXPECT_EQ(shown, art.copy(0, 0, 572, 447));
+}
+
+TEST_F(MainWindowTest, EnlargingShowsTheButtonFaceAndMovesNothing) {
+  const QImage art = ToQImage(store_.MainArtImage());
+  window_->resize(700, 520);
+  QTest::qWait(10);
+  const QImage shown = window_->grab().toImage().convertToFormat(QImage::Format_RGB888);
+  ASSERT_EQ(shown.size(), QSize(700, 520));
+  EXPECT_EQ(shown.copy(0, 0, 573, 449), art) << "the whole picture, its frame's far edges too";
+  const QColor face = window_->palette().color(QPalette::Button);
+  for (QPoint p : {QPoint(573, 0), QPoint(699, 519), QPoint(0, 449), QPoint(650, 300)})
+    EXPECT_EQ(shown.pixelColor(p), face) << p.x() << "," << p.y();
+  for (const PixelHotspot& hotspot : PixelHotspots)
+    EXPECT_EQ(window_->findChild<QWidget*>(hotspot.name)->geometry(), hotspot.pixels);
+}
+
+TEST_F(MainWindowTest, HotspotsAreNamedFocuslessRegionsOverThePaintedButtons) {
+  const auto hotspots = window_->findChildren<Hotspot*>();
+  EXPECT_EQ(hotspots.size(), 23);
+  for (const PixelHotspot& expected : PixelHotspots) {
+    auto* hotspot = window_->findChild<Hotspot*>(expected.name);
+    ASSERT_NE(hotspot, nullptr) << expected.name;
+    EXPECT_EQ(hotspot->geometry(), expected.pixels) << expected.name;
+    EXPECT_EQ(hotspot->focusPolicy(), Qt::NoFocus) << expected.name;
+    EXPECT_TRUE(hotspot->isVisible() && hotspot->isEnabled()) << expected.name;
+    EXPECT_EQ(hotspot->cursor().shape(), Qt::ArrowCursor) << expected.name;
+  }
+  // Nothing in the window takes the focus.
+  for (QWidget* child : window_->findChildren<QWidget*>())
+    EXPECT_EQ(child->focusPolicy(), Qt::NoFocus) << child->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, EachChapterHotspotOpensItsChapterOwnedByTheMainWindow) {
+  for (const PixelHotspot& hotspot : PixelHotspots) {
+    if (hotspot.chapter < 0) continue;
+    SCOPED_TRACE(hotspot.name);
+    const QString expected = QString::fromLatin1(EntryAt(hotspot.chapter)->WindowName.data(),
+                                                 EntryAt(hotspot.chapter)->WindowName.size());
+    for (QPoint corner : {hotspot.pixels.topLeft(), hotspot.pixels.center(),
+                          hotspot.pixels.bottomRight()})
+      EXPECT_EQ(ClickOpens(corner), expected);
+  }
+}
+
+// A click at a client point in twips, and the chapter it opens (or -1 for none).
+struct TwipsClick {
+  int x;
+  int y;
+  int chapter;
+};
+
+TEST_F(MainWindowTest, HitTestIsHalfOpenAndClicksElsewhereDoNothing) {
+  const TwipsClick clicks[] = {
+      {8295, 300, -1},   // just beyond chapter 0's right edge
+      {8280, 300, 0},    // the last pixel column inside it
+      {6000, 735, -1},   // chapter 0's bottom edge
+      {6000, 720, 0},
+      {6500, 2600, 3},   // the lower part of a 615-twip hotspot
+      {6500, 2100, 3},
+      {6500, 780, -1},   // the gap between chapters 0 and 1
+      {4300, 1500, -1},  // the title art
+      {30, 30, -1},      // the picture's frame
+      {8500, 6600, -1},  // the bottom-right corner of the client area
+      {4200, 6600, -1},  // below the exit word
+  };
+  for (const TwipsClick& click : clicks) {
+    SCOPED_TRACE(std::to_string(click.x) + "," + std::to_string(click.y));
+    const auto opened = ClickOpens(FromTwips(click.x, click.y));
+    if (click.chapter < 0) {
+      EXPECT_FALSE(opened.has_value());
+    } else {
+      EXPECT_EQ(opened, QString::fromLatin1(EntryAt(click.chapter)->WindowName.data(),
+                                            EntryAt(click.chapter)->WindowName.size()));
+    }
+  }
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, OnlyTheLeftButtonClicks) {
+  const QPoint chapter0 = PixelHotspots[0].pixels.center();
+  EXPECT_FALSE(ClickOpens(chapter0, Qt::RightButton).has_value());
+  EXPECT_FALSE(ClickOpens(chapter0, Qt::MiddleButton).has_value());
+  // Pressing on one hotspot and releasing on another is no click.
+  bool opened = WithModalWindow([&] {
+    QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, chapter0);
+    QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {},
+                        PixelHotspots[1].pixels.center());
+  });
+  EXPECT_FALSE(opened);
+}
+
+TEST_F(MainWindowTest, KeysDoNothing) {
+  window_->activateWindow();
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                      Qt::Key_Down, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+    const bool opened =
+        WithModalWindow([&] { QTest::keyClick(window_->windowHandle(), key); QTest::qWait(5); });
+    EXPECT_FALSE(opened) << QTest::toString(key);
+  }
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(window_->focusWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, ChapterSlotsFillOnFirstClickAndKeepTheirObjects) {
+  for (int n = 0; n < ChapterCount; ++n) EXPECT_EQ(window_->ChapterSlot(n), nullptr) << n;
+  ASSERT_TRUE(ClickOpens(PixelHotspots[4].pixels.center()));
+  const ChapterWindow* four = window_->ChapterSlot(4);
+  ASSERT_NE(four, nullptr);
+  ASSERT_TRUE(ClickOpens(PixelHotspots[9].pixels.center()));
+  EXPECT_EQ(window_->ChapterSlot(4), four) << "kept";
+  EXPECT_EQ(four->Window(), nullptr) << "closed";
+  EXPECT_NE(window_->ChapterSlot(9), nullptr);
+  ASSERT_TRUE(ClickOpens(PixelHotspots[4].pixels.center()));
+  EXPECT_EQ(window_->ChapterSlot(4), four) << "reused, not replaced";
+  for (int n = 0; n < ChapterCount; ++n) {
+    if (n != 4 && n != 9) {
+      EXPECT_EQ(window_->ChapterSlot(n), nullptr) << n;
+    }
+  }
+}
+
+TEST_F(MainWindowTest, TakesNoInputWhileAChapterIsOpen) {
+  int windows_seen = 0;
+  WithModalWindow([&] { QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                                          PixelHotspots[2].pixels.center()); },
+                  [&](QWidget* chapter) {
+                    ++windows_seen;
+                    // A click on another hotspot or the exit word, and keys: all ignored. (The
+                    // close box is tried on a real desktop, in the end-to-end test.)
+                    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                                      PixelHotspots[5].pixels.center());
+                    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                                      PixelHotspots[22].pixels.center());
+                    QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+                    QTest::qWait(20);
+                    EXPECT_EQ(QApplication::activeModalWidget(), chapter);
+                    EXPECT_TRUE(chapter->isVisible());
+                    EXPECT_TRUE(window_->isVisible());
+                    EXPECT_EQ(window_->ChapterSlot(5), nullptr);
+                  });
+  EXPECT_EQ(windows_seen, 1);
+  // Afterwards the main window reacts again.
+  EXPECT_TRUE(ClickOpens(PixelHotspots[5].pixels.center()));
+}
+
+TEST_F(MainWindowTest, ShrinkingMakesHotspotsBeyondTheEdgeUnreachable) {
+  window_->resize(300, 200);
+  QTest::qWait(10);
+  EXPECT_FALSE(ClickOpens(PixelHotspots[0].pixels.center()).has_value()) << "x 476 is outside";
+  EXPECT_EQ(ClickOpens(PixelHotspots[10].pixels.center()), "frmOptions10");
+}
+
+TEST_F(MainWindowTest, MinimisingAndRestoringLeaveEverythingAsItWas) {
+  window_->showMinimized();
+  QTest::qWait(10);
+  window_->showNormal();
+  QTest::qWait(10);
+  EXPECT_EQ(window_->geometry(), QRect(110, 68, 572, 447));
+  EXPECT_EQ(ClickOpens(PixelHotspots[21].pixels.center()), "frmOptions21");
+}
+
+// Both ways out end the event loop of the program with status 0, asking nothing.
+TEST_F(MainWindowTest, TheExitWordEndsTheProgramAtOnce) {
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                      PixelHotspots[22].pixels.center());
+    asked = QApplication::activeModalWidget() != nullptr;
+  });
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  safety.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(window_->isVisible());
+  for (int n = 0; n < ChapterCount; ++n) EXPECT_EQ(window_->ChapterSlot(n), nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
+  QTimer::singleShot(0, [&] { window_->windowHandle()->close(); });
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  safety.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace nadrasil
