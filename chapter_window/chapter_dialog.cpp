@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
-#include <algorithm>
 
 #include "chapter_window/centring.h"
 #include "chapter_window/chapter_controls.h"
@@ -59,15 +58,10 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
     control->setObjectName(QString::fromLatin1(placement.name.data(),
                                                static_cast<qsizetype>(placement.name.size())));
     control->setGeometry(PixelRect(placement.rect));
-    controls_.emplace_back(placement.name, control);
+    controls_.push_back({&placement, control});
   }
 
-  for (ControlRole role : FocusOrder()) {
-    const auto& placements = ControlsOf(entry.Layout);
-    const auto placement = std::find_if(placements.begin(), placements.end(),
-                                        [role](const auto& p) { return p.role == role; });
-    focus_order_.push_back(Control(placement->name));
-  }
+  for (ControlRole role : FocusOrder()) focus_order_.push_back(Control(role));
   for (std::size_t i = 1; i < focus_order_.size(); ++i)
     setTabOrder(focus_order_[i - 1], focus_order_[i]);
 }
@@ -103,8 +97,14 @@ QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget
 }
 
 QWidget* ChapterDialog::Control(std::string_view name) const {
-  for (const auto& [control_name, control] : controls_)
-    if (control_name == name) return control;
+  for (const auto& [placement, control] : controls_)
+    if (placement->name == name) return control;
+  return nullptr;
+}
+
+QWidget* ChapterDialog::Control(ControlRole role) const {
+  for (const auto& [placement, control] : controls_)
+    if (placement->role == role) return control;
   return nullptr;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 #include <QMargins>
+#include <string_view>
+#include <vector>
 
 #include "chapter_window/audio_output.h"
 #include "chapter_window/chapter_layouts.h"
@@ -34,12 +36,18 @@ class ChapterDialog : public QDialog {
  private:
   QWidget* CreateControl(const ControlPlacement& placement, QWidget* container);
   QWidget* Control(std::string_view name) const;
+  QWidget* Control(ControlRole role) const;
   QMargins FrameMargins() const;
 
   const ChapterEntry& entry_;
   const ContentStore& store_;
   AudioOutput& output_;
-  std::vector<std::pair<std::string_view, QWidget*>> controls_;
+  struct BuiltControl {
+    const ControlPlacement* placement;
+    QWidget* widget;
+  };
+
+  std::vector<BuiltControl> controls_;
   std::vector<QWidget*> focus_order_;
   bool watching_window_ = false;
 };

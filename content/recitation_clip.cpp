@@ -90,8 +90,8 @@ std::string Printable(Bytes bytes) {
 }
 
 [[noreturn]] void Reject(const HeaderField& field, const std::string& found, const std::string& expected) {
-  throw ContentError("recitation clip: " + std::string(field.name) + " at offset " + std::to_string(field.offset) +
-                     " is " + found + ", expected " + expected);
+  throw ContentError("recitation clip: " + std::string(field.name) + " at offset " +
+                     std::to_string(field.offset) + " is " + found + ", expected " + expected);
 }
 
 // ---- Decoding -------------------------------------------------------------------------------
@@ -157,8 +157,8 @@ bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::vector<float>& out
 ClipLayout ParseClip(Bytes clip) {
   const std::size_t length = clip.size();
   if (length < ClipHeaderBytes)
-    throw ContentError("recitation clip: file is " + std::to_string(length) + " bytes long, shorter than its " +
-                       std::to_string(ClipHeaderBytes) + "-byte header");
+    throw ContentError("recitation clip: file is " + std::to_string(length) +
+                       " bytes long, shorter than its " + std::to_string(ClipHeaderBytes) + "-byte header");
   if (length - 8 > 0xFFFFFFFFu) throw ContentError("recitation clip: file is too long for a RIFF file");
   const std::size_t dataBytes = length - ClipHeaderBytes;
   const std::size_t blocks = dataBytes / ClipBlockBytes;
@@ -180,18 +180,21 @@ ClipLayout ParseClip(Bytes clip) {
       case Rule::DataSize:
         if (found != dataBytes)
           Reject(field, std::to_string(found),
-                 std::to_string(dataBytes) + " (file length - 68; the file is cut short or has bytes after the data)");
+                 std::to_string(dataBytes) +
+                     " (file length - 68; the file is cut short or has bytes after the data)");
         if (dataBytes % ClipBlockBytes != 0 || blocks == 0)
           Reject(field, std::to_string(found), "a non-zero multiple of 64 (whole 64-byte blocks)");
         break;
       case Rule::SampleCount:
         if (found != blocks * ClipBlockSamples)
-          Reject(field, std::to_string(found),
-                 std::to_string(blocks * ClipBlockSamples) + " (512 x " + std::to_string(blocks) + " blocks)");
+          Reject(
+              field, std::to_string(found),
+              std::to_string(blocks * ClipBlockSamples) + " (512 x " + std::to_string(blocks) + " blocks)");
         break;
     }
   }
-  return {int(blocks), clip.subspan(ClipHeaderBytes, dataBytes), clip.subspan(DecoderConfigOffset, DecoderConfigBytes)};
+  return {int(blocks), clip.subspan(ClipHeaderBytes, dataBytes),
+          clip.subspan(DecoderConfigOffset, DecoderConfigBytes)};
 }
 
 ClipDecoding DecodeClipBlocks(Bytes riffWave) {
@@ -205,12 +208,13 @@ ClipDecoding DecodeClipBlocks(Bytes riffWave) {
   result.clip.samples.assign(std::size_t(layout.blocks) * ClipBlockSamples, 0);
   std::vector<float> decoded;
   decoded.reserve(ClipBlockSamples);
-  // One packet per block, so a bad block costs that block alone: it comes out as 512 samples of
-  // silence and the decoder goes on with the next block (which has no independent bit reservoir
-  // to lose; only the overlap of the bad block's tail into its neighbour is missing).
+  // One packet per block, so a block the decoder rejects costs that block alone: it comes out as
+  // 512 samples of silence. Blocks stand alone (no bit reservoir), so the decoder simply goes on
+  // with the next one; all that is lost besides is the bad block's overlap into its successor.
   for (int block = 0; block < layout.blocks; ++block) {
     decoded.clear();
-    if (av_new_packet(packet.get(), ClipBlockBytes) < 0) throw ContentError("recitation clip: cannot allocate a packet");
+    if (av_new_packet(packet.get(), ClipBlockBytes) < 0)
+      throw ContentError("recitation clip: cannot allocate a packet");
     std::memcpy(packet->data, layout.data.data() + std::size_t(block) * ClipBlockBytes, ClipBlockBytes);
     const bool sent = avcodec_send_packet(context.get(), packet.get()) >= 0;
     av_packet_unref(packet.get());

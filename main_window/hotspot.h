@@ -9,6 +9,7 @@ namespace nadrasil {
 
 // An invisible click region over a painted button of the main art. It draws nothing, takes no
 // focus and keeps the parent's pointer; a left-button press and release inside it is a click.
+// Its rectangle is half-open, as every widget's is: the pixel at left + width is outside.
 class Hotspot : public QWidget {
   Q_OBJECT
 

@@ -35,18 +35,8 @@ constexpr HotspotTable Table{{
     {"Label23", {4080, 6120, 495, 375}, End()},
 }};
 
-bool Contains(const TwipsRect& rect, int x, int y) {
-  return rect.left <= x && x < rect.left + rect.width && rect.top <= y && y < rect.top + rect.height;
-}
-
 }  // namespace
 
 const HotspotTable& Hotspots() { return Table; }
-
-const HotspotEntry* HotspotAt(int x_twips, int y_twips) {
-  for (const HotspotEntry& hotspot : Table)
-    if (Contains(hotspot.rect, x_twips, y_twips)) return &hotspot;
-  return nullptr;
-}
 
 }  // namespace nadrasil

@@ -32,8 +32,4 @@ using HotspotTable = std::array<HotspotEntry, HotspotCount>;
 // The main window's hotspots; no two overlap.
 const HotspotTable& Hotspots();
 
-// The hotspot holding the client point (x, y) in twips, or nullptr. Rectangles are half-open:
-// a point on the right or bottom edge belongs to no hotspot.
-const HotspotEntry* HotspotAt(int x_twips, int y_twips);
-
 }  // namespace nadrasil

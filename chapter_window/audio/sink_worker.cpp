@@ -5,12 +5,19 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "chapter_window/audio/clip_reader.h"
 
 namespace nadrasil {
 namespace {
+
+// The sink is written to rather than left to pull: pulling waits a whole period (20 ms) before
+// the first read, writing starts the sound at once. Topping up every 10 ms keeps well ahead of
+// a buffer that holds far more than that.
+constexpr int FeedIntervalMs = 10;
 
 QAudioFormat FormatOf(const PcmClip& clip) {
   QAudioFormat format;
@@ -22,7 +29,10 @@ QAudioFormat FormatOf(const PcmClip& clip) {
 
 }  // namespace
 
-SinkWorker::SinkWorker(QObject* parent) : QObject(parent) {}
+SinkWorker::SinkWorker(QObject* parent) : QObject(parent), feeder_(new QTimer(this)) {
+  feeder_->setInterval(FeedIntervalMs);
+  connect(feeder_, &QTimer::timeout, this, &SinkWorker::Feed);
+}
 
 SinkWorker::~SinkWorker() { ReleaseSink(); }
 
@@ -36,22 +46,38 @@ void SinkWorker::Play(std::shared_ptr<const PcmClip> clip, quint64 ticket) {
     Fail();
     return;
   }
-  const QAudioFormat format = FormatOf(*clip);
-  sink_ = std::make_unique<QAudioSink>(device, format);
+  sink_ = std::make_unique<QAudioSink>(device, FormatOf(*clip));
   connect(sink_.get(), &QAudioSink::stateChanged, this, &SinkWorker::OnStateChanged);
-  auto* reader = new ClipReader(
-      std::move(clip), [this] { emit samplesHandedOver(); }, sink_.get());
-  reader->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-  sink_->start(reader);
-  if (sink_ && sink_->error() != QAudio::NoError) Fail();
+  clip_ = std::make_unique<ClipReader>(std::move(clip), [this] { emit samplesHandedOver(); });
+  clip_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  sinkInput_ = sink_->start();
+  if (!sink_ || !sinkInput_ || sink_->error() != QAudio::NoError) {
+    Fail();
+    return;
+  }
+  Feed();
+  if (clip_ && !clip_->atEnd()) feeder_->start();
 }
 
 void SinkWorker::Stop() { ReleaseSink(); }
 
+void SinkWorker::Feed() {
+  if (!sink_ || !clip_) return;
+  for (qint64 room = sink_->bytesFree(); room > 0 && !clip_->atEnd();) {
+    const QByteArray chunk = clip_->read(room);
+    const qint64 written = sinkInput_->write(chunk);
+    if (written < chunk.size()) {
+      clip_->seek(clip_->pos() - (chunk.size() - std::max<qint64>(written, 0)));
+      break;
+    }
+    room -= written;
+  }
+  // Once everything is written the sink is left alone: stopping it would cut off what the server
+  // still holds. Only an error that stops it, such as a server that is gone, ends the clip early.
+  if (clip_->atEnd()) feeder_->stop();
+}
+
 void SinkWorker::OnStateChanged(QAudio::State state) {
-  // Running dry at the clip's end is normal and the sink is left alone then: what the server
-  // still holds (over a tenth of a second) would be cut off by stopping. Only an error that
-  // stops the sink, such as a server that is gone, ends the clip early.
   if (state == QAudio::StoppedState && sink_ && sink_->error() != QAudio::NoError) Fail();
 }
 
@@ -62,6 +88,9 @@ void SinkWorker::Fail() {
 }
 
 void SinkWorker::ReleaseSink() {
+  feeder_->stop();
+  clip_.reset();
+  sinkInput_ = nullptr;
   if (!sink_) return;
   QAudioSink* sink = sink_.release();
   sink->disconnect(this);

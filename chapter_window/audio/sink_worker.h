@@ -8,8 +8,12 @@
 #include "content/recitation_clip.h"
 
 class QAudioSink;
+class QIODevice;
+class QTimer;
 
 namespace nadrasil {
+
+class ClipReader;
 
 // Owns the Qt audio sink and lives on the audio thread, so neither opening a stream on the sound
 // server nor feeding it ever waits on the user-interface thread (or makes it wait).
@@ -32,13 +36,15 @@ class SinkWorker : public QObject {
   void samplesHandedOver();
 
  private:
+  void Feed();
   void OnStateChanged(QAudio::State state);
   void Fail();
   void ReleaseSink();
 
-  // The sink keeps reading from its device up to its own destruction, so the reader is the
-  // sink's child and goes with it.
   std::unique_ptr<QAudioSink> sink_;
+  QIODevice* sinkInput_ = nullptr;  // belongs to sink_
+  std::unique_ptr<ClipReader> clip_;
+  QTimer* feeder_;
   quint64 ticket_ = 0;
   bool failureReported_ = false;
 };

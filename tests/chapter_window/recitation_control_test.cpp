@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,8 @@ struct Gesture {
   bool plays;
 };
 
+void PrintTo(const Gesture& gesture, std::ostream* out) { *out << gesture.name; }
+
 class RecitationGestureTest : public RecitationControlTest,
                               public ::testing::WithParamInterface<Gesture> {};
 
@@ -247,7 +250,7 @@ TEST_F(RecitationControlTest, StopBeforeDecodingEndsCancelsThePlay) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   TestWindow& window = Open([released, decode = decoder_.Function()](Bytes riff) {
-    released.wait();
+    released.wait_for(std::chrono::seconds(5));
     return decode(riff);
   });
   DoubleClick(window.control, Qt::LeftButton);

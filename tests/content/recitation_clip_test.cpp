@@ -85,52 +85,72 @@ TEST_P(BrokenLayout, IsRejectedNamingTheFieldAndBothValues) {
 // Chapter 17: 9,028 bytes, 140 blocks.
 INSTANTIATE_TEST_SUITE_P(
     EveryField, BrokenLayout,
-    ::testing::Values(
-        BrokenClip{"RiffTag", [](Clip& c) { c[3] = 'X'; }, "RIFF chunk id at offset 0 is \"RIFX\", expected \"RIFF\""},
-        BrokenClip{"RiffSize", [](Clip& c) { PutLe(c, 4, 9021, 4); }, "RIFF size at offset 4 is 9021, expected 9020"},
-        BrokenClip{"FormType", [](Clip& c) { c[8] = 0; }, "form type at offset 8 is \"\\x00AVE\", expected \"WAVE\""},
-        BrokenClip{"FmtTag", [](Clip& c) { c[15] = '_'; }, "format chunk id at offset 12 is \"fmt_\""},
-        BrokenClip{"FmtSize", [](Clip& c) { PutLe(c, 16, 16, 4); }, "format chunk size at offset 16 is 16, expected 28"},
-        BrokenClip{"FormatTag", [](Clip& c) { PutLe(c, 20, 0x0160, 2); }, "format tag at offset 20 is 352, expected 353"},
-        BrokenClip{"Channels", [](Clip& c) { PutLe(c, 22, 2, 2); }, "channel count at offset 22 is 2, expected 1"},
-        BrokenClip{"SampleRate", [](Clip& c) { PutLe(c, 24, 16000, 4); }, "samples per second at offset 24 is 16000, expected 8000"},
-        BrokenClip{"ByteRate", [](Clip& c) { PutLe(c, 28, 750, 4); }, "average bytes per second at offset 28 is 750, expected 1000"},
-        BrokenClip{"BlockAlign", [](Clip& c) { PutLe(c, 32, 128, 2); }, "block align at offset 32 is 128, expected 64"},
-        BrokenClip{"BitsPerSample", [](Clip& c) { PutLe(c, 34, 8, 2); }, "bits per sample at offset 34 is 8, expected 16"},
-        BrokenClip{"ExtraSize", [](Clip& c) { PutLe(c, 36, 6, 2); }, "extra format size at offset 36 is 6, expected 10"},
-        BrokenClip{"SamplesPerBlock", [](Clip& c) { PutLe(c, 38, 1024, 4); }, "samples per block at offset 38 is 1024, expected 512"},
-        BrokenClip{"EncodeOptions", [](Clip& c) { PutLe(c, 42, 1, 2); }, "encode options at offset 42 is 1, expected 0"},
-        BrokenClip{"SuperBlockAlign", [](Clip& c) { PutLe(c, 44, 128, 4); }, "super block align at offset 44 is 128, expected 64"},
-        BrokenClip{"FactTag", [](Clip& c) { c[48] = 'F'; }, "fact chunk id at offset 48 is \"Fact\", expected \"fact\""},
-        BrokenClip{"FactSize", [](Clip& c) { PutLe(c, 52, 8, 4); }, "fact chunk size at offset 52 is 8, expected 4"},
-        BrokenClip{"SampleCount", [](Clip& c) { PutLe(c, 56, 71168, 4); },
-                   "sample count at offset 56 is 71168, expected 71680 (512 x 140 blocks)"},
-        BrokenClip{"DataTag", [](Clip& c) { c[63] = 'A'; }, "data chunk id at offset 60 is \"datA\", expected \"data\""},
-        BrokenClip{"DataSizeDisagrees", [](Clip& c) { PutLe(c, 64, 9024, 4); }, "data chunk size at offset 64 is 9024, expected 8960"},
-        BrokenClip{"CutShort", [](Clip& c) { c.resize(c.size() - 10); }, "RIFF size at offset 4 is 9020, expected 9010"},
-        BrokenClip{"CutShortWithSizesFixed",
-                   [](Clip& c) {
-                     c.resize(c.size() - 10);
-                     PutLe(c, 4, std::uint32_t(c.size() - 8), 4);
-                   },
-                   "data chunk size at offset 64 is 8960, expected 8950"},
-        BrokenClip{"NotWholeBlocks",
-                   [](Clip& c) {
-                     c.resize(c.size() + 10);
-                     PutLe(c, 4, std::uint32_t(c.size() - 8), 4);
-                     PutLe(c, 64, std::uint32_t(c.size() - 68), 4);
-                   },
-                   "data chunk size at offset 64 is 8970, expected a non-zero multiple of 64"},
-        BrokenClip{"NoBlocks",
-                   [](Clip& c) {
-                     c.resize(68);
-                     PutLe(c, 4, 60, 4);
-                     PutLe(c, 56, 0, 4);
-                     PutLe(c, 64, 0, 4);
-                   },
-                   "data chunk size at offset 64 is 0, expected a non-zero multiple of 64"},
-        BrokenClip{"HeaderCutShort", [](Clip& c) { c.resize(40); }, "file is 40 bytes long, shorter than its 68-byte header"},
-        BrokenClip{"Empty", [](Clip& c) { c.clear(); }, "file is 0 bytes long"}),
+    ::testing::Values(BrokenClip{"RiffTag", [](Clip& c) { c[3] = 'X'; },
+                                 "RIFF chunk id at offset 0 is \"RIFX\", expected \"RIFF\""},
+                      BrokenClip{"RiffSize", [](Clip& c) { PutLe(c, 4, 9021, 4); },
+                                 "RIFF size at offset 4 is 9021, expected 9020"},
+                      BrokenClip{"FormType", [](Clip& c) { c[8] = 0; },
+                                 "form type at offset 8 is \"\\x00AVE\", expected \"WAVE\""},
+                      BrokenClip{"FmtTag", [](Clip& c) { c[15] = '_'; },
+                                 "format chunk id at offset 12 is \"fmt_\""},
+                      BrokenClip{"FmtSize", [](Clip& c) { PutLe(c, 16, 16, 4); },
+                                 "format chunk size at offset 16 is 16, expected 28"},
+                      BrokenClip{"FormatTag", [](Clip& c) { PutLe(c, 20, 0x0160, 2); },
+                                 "format tag at offset 20 is 352, expected 353"},
+                      BrokenClip{"Channels", [](Clip& c) { PutLe(c, 22, 2, 2); },
+                                 "channel count at offset 22 is 2, expected 1"},
+                      BrokenClip{"SampleRate", [](Clip& c) { PutLe(c, 24, 16000, 4); },
+                                 "samples per second at offset 24 is 16000, expected 8000"},
+                      BrokenClip{"ByteRate", [](Clip& c) { PutLe(c, 28, 750, 4); },
+                                 "average bytes per second at offset 28 is 750, expected 1000"},
+                      BrokenClip{"BlockAlign", [](Clip& c) { PutLe(c, 32, 128, 2); },
+                                 "block align at offset 32 is 128, expected 64"},
+                      BrokenClip{"BitsPerSample", [](Clip& c) { PutLe(c, 34, 8, 2); },
+                                 "bits per sample at offset 34 is 8, expected 16"},
+                      BrokenClip{"ExtraSize", [](Clip& c) { PutLe(c, 36, 6, 2); },
+                                 "extra format size at offset 36 is 6, expected 10"},
+                      BrokenClip{"SamplesPerBlock", [](Clip& c) { PutLe(c, 38, 1024, 4); },
+                                 "samples per block at offset 38 is 1024, expected 512"},
+                      BrokenClip{"EncodeOptions", [](Clip& c) { PutLe(c, 42, 1, 2); },
+                                 "encode options at offset 42 is 1, expected 0"},
+                      BrokenClip{"SuperBlockAlign", [](Clip& c) { PutLe(c, 44, 128, 4); },
+                                 "super block align at offset 44 is 128, expected 64"},
+                      BrokenClip{"FactTag", [](Clip& c) { c[48] = 'F'; },
+                                 "fact chunk id at offset 48 is \"Fact\", expected \"fact\""},
+                      BrokenClip{"FactSize", [](Clip& c) { PutLe(c, 52, 8, 4); },
+                                 "fact chunk size at offset 52 is 8, expected 4"},
+                      BrokenClip{"SampleCount", [](Clip& c) { PutLe(c, 56, 71168, 4); },
+                                 "sample count at offset 56 is 71168, expected 71680 (512 x 140 blocks)"},
+                      BrokenClip{"DataTag", [](Clip& c) { c[63] = 'A'; },
+                                 "data chunk id at offset 60 is \"datA\", expected \"data\""},
+                      BrokenClip{"DataSizeDisagrees", [](Clip& c) { PutLe(c, 64, 9024, 4); },
+                                 "data chunk size at offset 64 is 9024, expected 8960"},
+                      BrokenClip{"CutShort", [](Clip& c) { c.resize(c.size() - 10); },
+                                 "RIFF size at offset 4 is 9020, expected 9010"},
+                      BrokenClip{"CutShortWithSizesFixed",
+                                 [](Clip& c) {
+                                   c.resize(c.size() - 10);
+                                   PutLe(c, 4, std::uint32_t(c.size() - 8), 4);
+                                 },
+                                 "data chunk size at offset 64 is 8960, expected 8950"},
+                      BrokenClip{"NotWholeBlocks",
+                                 [](Clip& c) {
+                                   c.resize(c.size() + 10);
+                                   PutLe(c, 4, std::uint32_t(c.size() - 8), 4);
+                                   PutLe(c, 64, std::uint32_t(c.size() - 68), 4);
+                                 },
+                                 "data chunk size at offset 64 is 8970, expected a non-zero multiple of 64"},
+                      BrokenClip{"NoBlocks",
+                                 [](Clip& c) {
+                                   c.resize(68);
+                                   PutLe(c, 4, 60, 4);
+                                   PutLe(c, 56, 0, 4);
+                                   PutLe(c, 64, 0, 4);
+                                 },
+                                 "data chunk size at offset 64 is 0, expected a non-zero multiple of 64"},
+                      BrokenClip{"HeaderCutShort", [](Clip& c) { c.resize(40); },
+                                 "file is 40 bytes long, shorter than its 68-byte header"},
+                      BrokenClip{"Empty", [](Clip& c) { c.clear(); }, "file is 0 bytes long"}),
     [](const ::testing::TestParamInfo<BrokenClip>& info) { return info.param.name; });
 
 TEST(ClipLayout, ParsesTheHeaderOfAShippedClip) {
@@ -162,8 +182,8 @@ TEST(ShippedClips, EachDecodesToItsSampleCountWithoutDecoderErrors) {
 }
 
 TEST(ShippedClips, ShortestAndLongestHaveTheirLengths) {
-  EXPECT_EQ(DecodeClip(ShippedClip(17)).samples.size(), 71680u);   // 8.960 s
-  EXPECT_EQ(DecodeClip(ShippedClip(2)).samples.size(), 332800u);   // 41.600 s
+  EXPECT_EQ(DecodeClip(ShippedClip(17)).samples.size(), 71680u);  // 8.960 s
+  EXPECT_EQ(DecodeClip(ShippedClip(2)).samples.size(), 332800u);  // 41.600 s
 }
 
 TEST(ShippedClips, TenAndFourteenHaveOneLengthAndDifferentSound) {
@@ -182,7 +202,7 @@ TEST(ShippedClips, TenAndFourteenHaveOneLengthAndDifferentSound) {
 struct BitSink {
   std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(64);
   int used = 0;
-  void Put(std::uint32_t value, int count) {
+  void Put(std::uint64_t value, int count) {
     for (int i = count - 1; i >= 0; --i, ++used)
       if ((value >> i) & 1) bytes[used / 8] |= std::uint8_t(0x80 >> (used % 8));
   }
@@ -191,13 +211,13 @@ struct BitSink {
 // A block whose first coefficient, escaped, lands past the last coded bin: the decoder rejects it.
 std::vector<std::uint8_t> OverrunningBlock() {
   BitSink sink;
-  sink.Put(1, 1);        // channel coded
-  sink.Put(59, 7);       // gain 60: escaped levels take 9 bits
-  sink.Put(0, 37);       // LSP indices
-  sink.Put(0xf01, 12);   // escape
-  sink.Put(3, 9);        // level
-  sink.Put(500, 9);      // run: bin 500, past 465
-  sink.Put(1, 1);        // sign
+  sink.Put(1, 1);       // channel coded
+  sink.Put(59, 7);      // gain 60: escaped levels take 9 bits
+  sink.Put(0, 37);      // LSP indices
+  sink.Put(0xf01, 12);  // escape
+  sink.Put(3, 9);       // level
+  sink.Put(500, 9);     // run: bin 500, past 465
+  sink.Put(1, 1);       // sign
   return sink.bytes;
 }
 
@@ -242,13 +262,24 @@ TEST_F(QuietDecoder, MutatedClipsDecodeOrAreRejectedCleanly) {
     const bool blocksOnly = round % 2 == 0;
     const int mutations = 1 + int(pick(8));
     for (int m = 0; m < mutations && clip.size() > ClipHeaderBytes; ++m) {
-      const std::size_t at = blocksOnly ? ClipHeaderBytes + pick(clip.size() - ClipHeaderBytes) : pick(clip.size());
+      const std::size_t at =
+          blocksOnly ? ClipHeaderBytes + pick(clip.size() - ClipHeaderBytes) : pick(clip.size());
       switch (pick(blocksOnly ? 3 : 6)) {
-        case 0: clip[at] ^= std::uint8_t(1 << pick(8)); break;
-        case 1: clip[at] = std::uint8_t(random()); break;
-        case 2: std::fill_n(clip.begin() + std::ptrdiff_t(at), std::min<std::size_t>(4, clip.size() - at), 0xFF); break;
-        case 3: clip.resize(pick(clip.size() + 1)); break;
-        case 4: clip.insert(clip.end(), pick(130), std::uint8_t(random())); break;
+        case 0:
+          clip[at] ^= std::uint8_t(1 << pick(8));
+          break;
+        case 1:
+          clip[at] = std::uint8_t(random());
+          break;
+        case 2:
+          std::fill_n(clip.begin() + std::ptrdiff_t(at), std::min<std::size_t>(4, clip.size() - at), 0xFF);
+          break;
+        case 3:
+          clip.resize(pick(clip.size() + 1));
+          break;
+        case 4:
+          clip.insert(clip.end(), pick(130), std::uint8_t(random()));
+          break;
         case 5:  // a random number over a 32-bit field
           if (at - at % 4 + 4 <= clip.size()) PutLe(clip, at - at % 4, std::uint32_t(random()), 4);
           break;

@@ -61,10 +61,12 @@ def visible_windows(pid):
 
 
 def title(window):
-    out = run("xprop", "-id", str(window), "-notype", "_NET_WM_NAME", check_status=False)
-    match = re.search(r'= "(.*)"\s*$', out, re.S)
-    return match.group(1).encode("latin-1", "backslashreplace").decode("unicode_escape").encode(
-        "latin-1").decode("utf-8") if match else None
+    """_NET_WM_NAME read as bytes, whatever the locale, then decoded as UTF-8."""
+    out = run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_NAME", "8c", "_NET_WM_NAME",
+              check_status=False)
+    if "=" not in out:
+        return None
+    return bytes(int(v) for v in re.findall(r"\d+", out.split("=", 1)[1])).decode("utf-8")
 
 
 def window_by_title(pid, wanted):
@@ -87,7 +89,9 @@ def prop(window, name):
 
 
 def cardinals(window, name):
-    return [int(v, 0) for v in re.findall(r"(?:0x[0-9a-f]+|\d+)", prop(window, name).split("=", 1)[-1])]
+    """A property as a list of 32-bit numbers; empty when the window lacks it."""
+    out = run("xprop", "-id", str(window), "-notype", "-f", name, "32c", name, check_status=False)
+    return [int(v) for v in re.findall(r"\d+", out.split("=", 1)[1])] if "=" in out else []
 
 
 def screen_size():
@@ -150,7 +154,7 @@ def open_chapter(pid, main, point, chapter):
     window = wait_for(lambda: window_by_title(pid, TITLES[chapter]))
     check(window, f"chapter {chapter}: no window titled {TITLES[chapter]!r} opened")
     if window:
-        wait_for(lambda: prop(window, "_NET_FRAME_EXTENTS").count(",") == 3)
+        wait_for(lambda: len(cardinals(window, "_NET_FRAME_EXTENTS")) == 4)
         time.sleep(0.3)  # let it settle where it was placed
     return window
 
@@ -188,6 +192,13 @@ def check_chapter_window(pid, main_window, window, chapter, assets, work):
 def gone(window):
     return subprocess.run(["xwininfo", "-id", str(window)], capture_output=True).returncode != 0 or \
         "IsViewable" not in run("xwininfo", "-id", str(window), check_status=False)
+
+
+def close_box(window):
+    """The close box at the right end of the title bar, relative to the client area."""
+    client = geometry(window)
+    left, right, top, bottom = cardinals(window, "_NET_FRAME_EXTENTS")
+    return client, (client[2] + right - 15, -top // 2)
 
 
 def start(nadrasil, *args):
@@ -250,8 +261,7 @@ def main():
         chapter_shot = check_chapter_window(process.pid, main_window, chapter3, 3, assets, work)
         # The main window takes no input meanwhile: neither its hotspots nor its close box.
         click(client, HOTSPOT_CHAPTER_0)
-        frame = cardinals(main_window, "_NET_FRAME_EXTENTS")
-        click(client, (client[2] + frame[1] - 15, -frame[2] // 2))
+        click(*close_box(main_window))
         time.sleep(0.5)
         check(window_by_title(process.pid, TITLES[0]) is None, "the main window took a click")
         check(process.poll() is None and not gone(main_window), "the main window closed")
@@ -259,8 +269,6 @@ def main():
         # Esc closes it.
         run("xdotool", "key", "Escape")
         check(wait_for(lambda: gone(chapter3)), "Esc did not close chapter 3")
-        if shots:
-            extents = cardinals(chapter3, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
 
     # The main window reacts again; the back button closes chapter 0.
     chapter0 = open_chapter(process.pid, client, HOTSPOT_CHAPTER_0, 0)
@@ -272,6 +280,25 @@ def main():
     if shots:
         take_screenshots(process.pid, main_window, client, shots, work)
 
+    # Enlarging moves and scales nothing: the whole picture shows at the top-left corner, the
+    # button face beyond it, and the hotspots stay where they were.
+    run("xdotool", "windowsize", "--sync", str(main_window), "700", "520")
+    time.sleep(0.5)
+    enlarged = geometry(main_window)
+    if check(enlarged == (*MAIN_CLIENT[:2], 700, 520), f"enlarged to {enlarged}"):
+        shot = screenshot(work, "enlarged")
+        same_picture(crop_ppm(work, shot, *MAIN_CLIENT[:2], 573, 449, "enlarged_shown"),
+                     image_ppm(work, os.path.join(assets, "main_art.jpg"), 573, 449, "whole_art"),
+                     "enlarged main window picture")
+        width, height, beyond = crop_ppm(work, shot, MAIN_CLIENT[0] + 600, MAIN_CLIENT[1] + 460,
+                                         90, 50, "beyond")
+        check(len(set(beyond[i:i + 3] for i in range(0, len(beyond), 3))) == 1,
+              "the area beyond the picture is not one plain colour")
+        chapter13 = open_chapter(process.pid, client, HOTSPOT_CHAPTER_13, 13)
+        if chapter13:
+            run("xdotool", "key", "Escape")
+            check(wait_for(lambda: gone(chapter13)), "Esc did not close chapter 13")
+
     # The exit word ends the program at once.
     click(client, EXIT_WORD)
     status = ended(process)
@@ -279,12 +306,16 @@ def main():
     errors = process.stderr.read().decode(errors="replace")
     check("unexpected error" not in errors, f"errors: {errors}")
 
-    # Closing the main window ends the program too.
+    # Closing the main window ends the program too, by its close box or by the close key.
+    process, main_window = start(nadrasil)
+    click(*close_box(main_window))
+    status = ended(process)
+    check(status == 0, f"the close box: the program ended with {status}")
     process, main_window = start(nadrasil)
     run("xdotool", "windowactivate", "--sync", str(main_window))
     run("xdotool", "key", "alt+F4")
     status = ended(process)
-    check(status == 0, f"closing the main window: the program ended with {status}")
+    check(status == 0, f"Alt+F4: the program ended with {status}")
 
     print(f"{len(failures)} failure(s)" if failures else "all checks passed")
     return 1 if failures else 0

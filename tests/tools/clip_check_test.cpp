@@ -54,8 +54,7 @@ TEST(ClipCheck, ReportsBlocksTheDecoderRejects) {
   auto clip = ShippedClip(9);
   // Coded, gain 60, LSP indices 0, then an escaped level 1 whose run of 511 throws it past bin 465.
   constexpr std::array<std::uint8_t, 10> overrun{0xBB, 0x00, 0x00, 0x00, 0x00, 0x07, 0x80, 0x80, 0x7F, 0xF0};
-  for (int block : {5, 77})
-    std::copy(overrun.begin(), overrun.end(), clip.begin() + 68 + 64 * block);
+  for (int block : {5, 77}) std::copy(overrun.begin(), overrun.end(), clip.begin() + 68 + 64 * block);
   EXPECT_THAT(CheckClip(clip, 9), ElementsAre("2 of its blocks do not decode (blocks 5, 77)"));
   av_log_set_level(level);
 }

@@ -21,14 +21,16 @@ class ClipCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("nadrasil-clip-commands-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("nadrasil-clip-commands-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return (dir_ / name).string();
   }
   std::vector<std::uint8_t> Read(const std::string& name) const {
@@ -93,7 +95,8 @@ std::vector<std::uint8_t> FloatWav() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EncodeRejects,
-    ::testing::Values(BadInput{"WrongRate", WritePcmWav(Tone(100), 22050, 1), "sampled at 22050 Hz, not 8000 Hz"},
+    ::testing::Values(BadInput{"WrongRate", WritePcmWav(Tone(100), 22050, 1),
+                               "sampled at 22050 Hz, not 8000 Hz"},
                       BadInput{"Stereo", WritePcmWav(Tone(100), 8000, 2), "2 channels, not 1 (mono)"},
                       BadInput{"NotPcm", FloatWav(), "sample format 3, not integer PCM (1)"},
                       BadInput{"NotWav", {'h', 'e', 'l', 'l', 'o'}, "not a RIFF WAVE file"}),

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/wma/pcm_wav.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "tools/wma/pcm_wav.h"
 
 namespace nadrasil::tools {
 namespace {
@@ -40,7 +40,7 @@ TEST(PcmWav, WritesACanonicalFileThatReadsBack) {
 
 TEST(PcmWav, SkipsOtherChunksIncludingOddSizedOnes) {
   Wav wav = WritePcmWav({}, 22050, 2);
-  wav.resize(36);  // RIFF header and fmt chunk only
+  wav.resize(36);                       // RIFF header and fmt chunk only
   AppendChunk(wav, "LIST", {1, 2, 3});  // odd: padded to 4
   AppendChunk(wav, "data", {0x10, 0x00, 0xF0, 0xFF});
   const PcmWav read = ReadPcmWav(wav);
@@ -85,17 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadWav{"FloatSamples", [](Wav& w) { PutLe(w, 20, 3, 2); }, "sample format 3, not integer PCM (1)"},
         BadWav{"TwentyFourBit", [](Wav& w) { PutLe(w, 34, 24, 2); }, "24-bit samples, not 16-bit"},
         BadWav{"NoChannels", [](Wav& w) { PutLe(w, 22, 0, 2); }, "no channels"},
-        BadWav{"DataOverruns", [](Wav& w) { PutLe(w, 40, 1000, 4); }, "\"data\" chunk claims 1000 bytes but only 16 follow"},
-        BadWav{"HalfASample", [](Wav& w) {
+        BadWav{"DataOverruns", [](Wav& w) { PutLe(w, 40, 1000, 4); },
+               "\"data\" chunk claims 1000 bytes but only 16 follow"},
+        BadWav{"HalfASample",
+               [](Wav& w) {
                  w.push_back(0);
                  PutLe(w, 40, 17, 4);
-               }, "data chunk of 17 bytes is not whole frames of 2 bytes"},
+               },
+               "data chunk of 17 bytes is not whole frames of 2 bytes"},
         BadWav{"NoData", [](Wav& w) { w[36] = 'D'; }, "no data chunk"},
         BadWav{"NoFormat", [](Wav& w) { w[12] = 'F'; }, "no fmt chunk"},
-        BadWav{"ShortFormat", [](Wav& w) {
+        BadWav{"ShortFormat",
+               [](Wav& w) {
                  w.erase(w.begin() + 20 + 8, w.begin() + 36);  // fmt body of 8 bytes
                  PutLe(w, 16, 8, 4);
-               }, "fmt chunk of 8 bytes, too short"}),
+               },
+               "fmt chunk of 8 bytes, too short"}),
     [](const ::testing::TestParamInfo<BadWav>& info) { return info.param.name; });
 
 }  // namespace

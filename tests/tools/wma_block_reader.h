@@ -125,7 +125,8 @@ inline ReadBlock ReadWmaBlock(std::span<const std::uint8_t> block) {
     const bool positive = bits.Take(1) == 1;
     if (bits.Overrun()) return finish("");
     position += run;
-    if (position > LastBin) return finish("puts a coefficient at bin " + std::to_string(position) + ", past 465");
+    if (position > LastBin)
+      return finish("puts a coefficient at bin " + std::to_string(position) + ", past 465");
     result.coefficients.push_back({position, positive ? level : -level});
     ++position;
   }

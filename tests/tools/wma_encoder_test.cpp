@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/wma/wma_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "content/recitation_clip.h"
 #include "tests/tools/wma_block_reader.h"
 #include "tools/asset_check/chapter_figures.h"
-#include "tools/wma/wma_encoder.h"
 #include "tools/wma/wma_tables.h"
 
 namespace nadrasil::tools {
@@ -30,7 +31,8 @@ std::vector<std::uint8_t> ReadAsset(const std::string& name) {
 
 std::vector<ReadBlock> ReadEveryBlock(std::span<const std::uint8_t> clip) {
   std::vector<ReadBlock> blocks;
-  for (std::size_t at = ClipHeaderBytes; at + 64 <= clip.size(); at += 64) blocks.push_back(ReadWmaBlock(clip.subspan(at, 64)));
+  for (std::size_t at = ClipHeaderBytes; at + 64 <= clip.size(); at += 64)
+    blocks.push_back(ReadWmaBlock(clip.subspan(at, 64)));
   return blocks;
 }
 
@@ -54,9 +56,11 @@ std::vector<std::int16_t> SyntheticVowel(double seconds, double peak = 9000) {
     }
     signal[std::size_t(n)] = sample * std::sin(std::numbers::pi * t);  // swell in and out
   }
-  const double top = *std::max_element(signal.begin(), signal.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+  const double top = *std::max_element(signal.begin(), signal.end(),
+                                       [](double a, double b) { return std::abs(a) < std::abs(b); });
   std::vector<std::int16_t> pcm(signal.size());
-  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t(std::lround(signal[i] / std::abs(top) * peak));
+  for (std::size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = std::int16_t(std::lround(signal[i] / std::abs(top) * peak));
   return pcm;
 }
 
@@ -66,7 +70,8 @@ int BestLag(std::span<const std::int16_t> source, std::span<const std::int16_t> 
   double bestScore = -1e300;
   for (int lag = 0; lag <= 1024; ++lag) {
     double score = 0;
-    for (std::size_t i = 0; i < source.size() && i + lag < decoded.size(); ++i) score += double(source[i]) * decoded[i + lag];
+    for (std::size_t i = 0; i < source.size() && i + lag < decoded.size(); ++i)
+      score += double(source[i]) * decoded[i + lag];
     if (score > bestScore) {
       bestScore = score;
       best = lag;
@@ -79,7 +84,8 @@ int BestLag(std::span<const std::int16_t> source, std::span<const std::int16_t> 
 double SegmentalSnr(std::span<const std::int16_t> source, std::span<const std::int16_t> decoded, int lag) {
   double total = 0;
   int segments = 0;
-  for (std::size_t start = 0; start + 256 <= source.size() && start + 256 + lag <= decoded.size(); start += 256) {
+  for (std::size_t start = 0; start + 256 <= source.size() && start + 256 + lag <= decoded.size();
+       start += 256) {
     double signal = 0, noise = 0;
     for (std::size_t i = start; i < start + 256; ++i) {
       const double error = double(decoded[i + lag]) - source[i];
@@ -174,7 +180,8 @@ TEST(Encoder, SilenceComesBackSilent) {
   for (const ReadBlock& block : ReadEveryBlock(clip)) EXPECT_FALSE(block.coded);
   const PcmClip decoded = DecodeClip(clip);
   EXPECT_EQ(decoded.samples.size(), 512u * 17);
-  EXPECT_TRUE(std::all_of(decoded.samples.begin(), decoded.samples.end(), [](std::int16_t s) { return s == 0; }));
+  EXPECT_TRUE(
+      std::all_of(decoded.samples.begin(), decoded.samples.end(), [](std::int16_t s) { return s == 0; }));
 }
 
 TEST(Encoder, MakesExactlyTheBlocksAskedFor) {

@@ -12,7 +12,8 @@ namespace {
 std::string BlockList(const std::vector<int>& blocks) {
   constexpr std::size_t Shown = 5;
   std::string text;
-  for (std::size_t i = 0; i < blocks.size() && i < Shown; ++i) text += (i ? ", " : "") + std::to_string(blocks[i]);
+  for (std::size_t i = 0; i < blocks.size() && i < Shown; ++i)
+    text += (i ? ", " : "") + std::to_string(blocks[i]);
   if (blocks.size() > Shown) text += ", ...";
   return text;
 }
@@ -29,13 +30,13 @@ Violations CheckClip(Bytes riffWave, int chapter) {
   Violations violations;
   const int expectedBlocks = Figures[chapter].clipBlocks;
   if (layout.blocks != expectedBlocks)
-    violations.push_back("has " + std::to_string(layout.blocks) + " blocks of 64 bytes, chapter " + std::to_string(chapter) +
-                         " needs " + std::to_string(expectedBlocks) + " (" +
+    violations.push_back("has " + std::to_string(layout.blocks) + " blocks of 64 bytes, chapter " +
+                         std::to_string(chapter) + " needs " + std::to_string(expectedBlocks) + " (" +
                          std::to_string(expectedBlocks * ClipBlockSamples) + " samples)");
   const ClipDecoding decoding = DecodeClipBlocks(riffWave);
   if (!decoding.failedBlocks.empty())
-    violations.push_back(std::to_string(decoding.failedBlocks.size()) + " of its blocks do not decode (blocks " +
-                         BlockList(decoding.failedBlocks) + ")");
+    violations.push_back(std::to_string(decoding.failedBlocks.size()) +
+                         " of its blocks do not decode (blocks " + BlockList(decoding.failedBlocks) + ")");
   return violations;
 }
 

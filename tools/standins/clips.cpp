@@ -31,7 +31,7 @@ inline constexpr double PassbandHz = 3600;  // the coded band ends near 3.64 kHz
 // Voice settings, fixed so that every run reads the same: words per minute, pitch (0..99).
 inline constexpr int SpeechSpeed = 105;
 inline constexpr int SpeechPitch = 42;
-inline constexpr double SilenceThreshold = 150;  // 16-bit units; quieter ends are trimmed
+inline constexpr double SilenceThreshold = 150;   // 16-bit units; quieter ends are trimmed
 inline constexpr int LeadIn = ClipRate / 4;       // silence before the first line
 inline constexpr int LineGap = ClipRate * 2 / 5;  // at least this between half-lines
 inline constexpr int MinimumTail = ClipRate / 4;  // at least this after the last line
@@ -73,7 +73,8 @@ std::vector<double> Speak(std::string_view text, const ScratchDirectory& scratch
   if (std::system(command.c_str()) != 0)
     throw std::runtime_error("clips: espeak-ng failed or is missing (apt-get install espeak-ng)");
   const PcmWav wav = ReadPcmWav(ReadBytes(wavFile));
-  if (wav.channels != 1) throw std::runtime_error("clips: espeak-ng wrote " + std::to_string(wav.channels) + " channels");
+  if (wav.channels != 1)
+    throw std::runtime_error("clips: espeak-ng wrote " + std::to_string(wav.channels) + " channels");
   const std::vector<double> input(wav.samples.begin(), wav.samples.end());
   std::vector<double> speech = Resample(input, wav.sampleRate, ClipRate, PassbandHz);
   auto loud = [](double x) { return std::abs(x) >= SilenceThreshold; };
@@ -101,7 +102,8 @@ std::vector<double> Recitation(int chapter, std::size_t length, const ScratchDir
     std::vector<double> line = Speak(HalfLine(chapter, index), scratch);
     const std::size_t needed = line.size() + (lines.empty() ? 0 : LineGap);
     if (used + needed > length) {
-      if (lines.empty()) throw std::runtime_error("clips: chapter " + std::to_string(chapter) + "'s first line is too long");
+      if (lines.empty())
+        throw std::runtime_error("clips: chapter " + std::to_string(chapter) + "'s first line is too long");
       break;
     }
     used += needed;
@@ -123,8 +125,9 @@ std::vector<std::int16_t> ToPcm(const std::vector<double>& signal) {
   for (double x : signal) peak = std::max(peak, std::abs(x));
   const double gain = peak > 0 ? PeakLevel / peak : 0;
   std::vector<std::int16_t> pcm(signal.size());
-  std::transform(signal.begin(), signal.end(), pcm.begin(),
-                 [gain](double x) { return std::int16_t(std::lround(std::clamp(x * gain, -32768.0, 32767.0))); });
+  std::transform(signal.begin(), signal.end(), pcm.begin(), [gain](double x) {
+    return std::int16_t(std::lround(std::clamp(x * gain, -32768.0, 32767.0)));
+  });
   return pcm;
 }
 

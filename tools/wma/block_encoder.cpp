@@ -23,7 +23,8 @@ inline constexpr double EnvelopeExponent = 0.3;
 // Magnitudes round with a slight bias towards zero; the dead zone below 1 widens as far as the
 // bit budget needs at the gain being tried.
 inline constexpr double RoundingOffset = 0.4;
-inline constexpr std::array<double, 13> DeadZones{0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.25, 1.4, 1.6, 1.8, 2.0, 2.4, 3.0};
+inline constexpr std::array<double, 13> DeadZones{0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.25,
+                                                  1.4, 1.6, 1.8, 2.0, 2.4, 3.0};
 inline constexpr int SmoothingHalfWidth = 4;  // bins either side
 
 int GainBits(int gain) { return GainChunkBits * ((gain - 1) / GainChunkLimit + 1); }
@@ -45,7 +46,8 @@ std::vector<double> EnvelopeTarget(const Spectrum& spectrum) {
   for (int k = 0; k < CodedBins; ++k) {
     double sum = 0;
     int count = 0;
-    for (int j = std::max(0, k - SmoothingHalfWidth); j <= std::min(CodedBins - 1, k + SmoothingHalfWidth); ++j, ++count)
+    for (int j = std::max(0, k - SmoothingHalfWidth); j <= std::min(CodedBins - 1, k + SmoothingHalfWidth);
+         ++j, ++count)
       sum += spectrum[j] * spectrum[j];
     power[k] = sum / count;
   }
@@ -145,7 +147,8 @@ std::array<std::uint8_t, BlockBytes> EncodeBlock(std::span<const double, WindowS
   WriteCoefficients(out, best->levels, best->gain);
   // The count and the writer must agree, or the decoder would read garbage unawares.
   if (out.Used() != best->bits)
-    throw std::logic_error("WMA block: wrote " + std::to_string(out.Used()) + " bits, counted " + std::to_string(best->bits));
+    throw std::logic_error("WMA block: wrote " + std::to_string(out.Used()) + " bits, counted " +
+                           std::to_string(best->bits));
   return out.Bytes();
 }
 

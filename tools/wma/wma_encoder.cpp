@@ -43,7 +43,7 @@ void WriteHeader(std::vector<std::uint8_t>& out, int blocks) {
   w.U16(16);  // bits per sample
   w.U16(10);  // extra format bytes follow
   w.U32(BlockSamples);
-  w.U16(0);  // encode options: LSP envelope, no bit reservoir, fixed block length
+  w.U16(0);           // encode options: LSP envelope, no bit reservoir, fixed block length
   w.U32(BlockBytes);  // super block align
   w.Tag("fact");
   w.U32(4);
@@ -59,7 +59,8 @@ int BlocksToCarry(std::size_t sampleCount) {
 }
 
 std::vector<std::uint8_t> EncodeClip(std::span<const std::int16_t> pcm, int blocks) {
-  if (blocks < 1) throw std::invalid_argument("a clip needs at least one block, not " + std::to_string(blocks));
+  if (blocks < 1)
+    throw std::invalid_argument("a clip needs at least one block, not " + std::to_string(blocks));
   // Decoded sample r is source sample r - EncoderDelay; later source samples never come out.
   const std::size_t carried = std::min(pcm.size(), std::size_t(blocks) * BlockSamples - EncoderDelay);
   auto sourceAt = [&](long index) {
