@@ -29,7 +29,7 @@ QString ToQString(std::u16string_view text) {
 }
 
 // The frame the window manager puts around a tool window is not known until one has been shown;
-// until then, the last one seen stands in so that later windows open in place at once.
+// the last one seen stands in, so that later windows open in their place at once.
 QMargins last_frame_margins;
 
 }  // namespace
@@ -110,7 +110,12 @@ QWidget* ChapterDialog::Control(ControlRole role) const {
 
 QMargins ChapterDialog::FrameMargins() const {
   const QWindow* window = windowHandle();
-  return window && window->isExposed() ? window->frameMargins() : last_frame_margins;
+  if (window && window->isExposed()) return window->frameMargins();
+  if (!last_frame_margins.isNull()) return last_frame_margins;
+  // Before the first chapter window has shown, the owner's frame is the best guess there is.
+  const QWidget* owner = parentWidget();
+  const QWindow* owner_window = owner ? owner->window()->windowHandle() : nullptr;
+  return owner_window && owner_window->isExposed() ? owner_window->frameMargins() : QMargins();
 }
 
 void ChapterDialog::Centre() {

@@ -8,7 +8,7 @@ namespace nadrasil {
 namespace {
 
 void InstallEmbeddedArabicFont() {
-  QFile file(QStringLiteral(":/nadrasil/fonts/Missing.ttf"));
+  QFile file(QStringLiteral(":/nadrasil/fonts/NotoNaskhArabic-Regular.ttf"));
   if (file.open(QIODevice::ReadOnly)) QFontDatabase::addApplicationFontFromData(file.readAll());
   QFont::insertSubstitution(CommentaryFamily, EmbeddedArabicFamily);
 }

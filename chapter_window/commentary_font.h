@@ -12,7 +12,8 @@ inline const QString CommentaryFamily = QStringLiteral("Simplified Arabic");
 inline const QString EmbeddedArabicFamily = QStringLiteral("Noto Naskh Arabic");
 
 // "Simplified Arabic", 14.25 points, weight 400, upright, for Arabic text. The first call makes
-// the embedded font available and maps the family onto it.
+// the embedded font available and maps the family onto it. (Qt picks fonts by writing system
+// rather than by character set; the embedded font covers the Arabic script.)
 QFont CommentaryFont();
 
 }  // namespace nadrasil

@@ -10,10 +10,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <vector>
 
+#include "app/reader.h"
 #include "app/unexpected_error.h"
 #include "content/content_store.h"
 #include "main_window/main_window.h"
@@ -81,6 +83,25 @@ void AnswerMessageBoxes(QTimer& timer) {
 TEST(UnexpectedErrorDeathTest, ABrokenAssetEndsTheProgramWithAPlainMessage) {
   EXPECT_EXIT(OpenChapterWithBrokenPicture(), ::testing::ExitedWithCode(UnexpectedErrorStatus),
               "nadrasil: unexpected error: VerseImage 5.*message box \\[plain\\]: .*VerseImage 5");
+}
+
+// Starts the reader from a store whose main art is broken.
+[[noreturn]] void StartWithBrokenMainArt() {
+  static const std::uint8_t junk[] = "no picture here";
+  AssetTable assets = EmbeddedAssets();
+  assets[*AssetIndex({AssetKind::MainArt})] = Bytes(junk, sizeof junk);
+  const ContentStore store(assets);
+  testing::FakeAudioOutput output;
+  QTimer answer;
+  AnswerMessageBoxes(answer);
+  const int status = RunReader(store, output);
+  std::fprintf(stderr, "the reader returned %d\n", status);
+  std::exit(0);
+}
+
+TEST(UnexpectedErrorDeathTest, ABrokenAssetAtStartEndsTheProgramWithAPlainMessage) {
+  EXPECT_EXIT(StartWithBrokenMainArt(), ::testing::ExitedWithCode(UnexpectedErrorStatus),
+              "nadrasil: unexpected error: MainArt.*message box \\[plain\\]: .*MainArt");
 }
 
 // Something that is not even a std::exception.

@@ -3,6 +3,7 @@
 # Drives the real reader on an X display as a user would and listens to what reaches the speaker.
 #   recitation_e2e.sh plays-whole-clip      NADRASIL COMPARE  (chapter 17, recorded and compared)
 #   recitation_e2e.sh no-sound-server       NADRASIL COMPARE  (no server: a note, nothing breaks)
+#   recitation_e2e.sh closing-stops-clip    NADRASIL COMPARE  (Esc while chapter 2 plays silences it)
 #   recitation_e2e.sh server-lost-mid-clip  NADRASIL COMPARE  (the server dies while chapter 2 plays)
 # Needs DISPLAY (skips without one) and a window manager that places windows where they ask to be
 # (tests/e2e/with_desktop.sh gives both). Uses the display's sound server if it has the null sink
@@ -182,6 +183,30 @@ case "$mode" in
     [ "$(ink_in_note_area)" -le 20 ] || fail "the note outlived its window"
     close_chapter_with_esc
     end_reader
+    ;;
+  closing-stops-clip)
+    use_null_sink
+    start_reader
+    open_chapter $hotspot_2
+    parec --device=spk.monitor --format=s16le --rate=8000 --channels=1 --latency-msec=10 \
+      --raw "$work/speaker.raw" &
+    parec_pid=$!
+    sleep 0.5
+    click_in "$chapter_window" $control 2
+    sleep 2
+    close_chapter_with_esc
+    sleep 2
+    kill -INT "$parec_pid"; wait "$parec_pid"; parec_pid=""
+    end_reader
+    # About two seconds of the 41.6 s recitation were heard, then nothing.
+    python3 - "$work/speaker.raw" <<'PY' || fail "the recitation went on after its window closed"
+import array, sys
+samples = array.array('h', open(sys.argv[1], 'rb').read())
+loud = [i for i, s in enumerate(samples) if abs(s) > 64]
+heard = (loud[-1] - loud[0]) / 8000 if loud else 0
+print(f"heard {heard:.2f} s")
+sys.exit(0 if 1.0 < heard < 2.8 else 1)
+PY
     ;;
   server-lost-mid-clip)
     use_null_sink

@@ -10,6 +10,7 @@ gives. With --screenshots, also saves main_window.png and chapter_window.png int
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -201,8 +202,12 @@ def close_box(window):
     return client, (client[2] + right - 15, -top // 2)
 
 
+started = []
+
+
 def start(nadrasil, *args):
     process = subprocess.Popen([nadrasil, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    started.append(process)
     main = wait_for(lambda: window_by_title(process.pid, "Nadrasil"))
     if not main:
         process.kill()
@@ -226,6 +231,13 @@ def main():
     nadrasil, assets = sys.argv[1], sys.argv[2]
     shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
     work = tempfile.mkdtemp(prefix="nadrasil-e2e-")
+    try:
+        return drive(nadrasil, assets, shots, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def drive(nadrasil, assets, shots, work):
 
     # Qt's own options would move, retitle and mirror the window; the reader takes no command line.
     process, main_window = start(nadrasil, "-reverse", "-geometry", "300x200+0+0", "-title", "Other")
@@ -249,6 +261,14 @@ def main():
     click(client, (client[2] // 2, -12), repeat=2)
     time.sleep(0.5)
     check(geometry(main_window) == MAIN_CLIENT, f"double-click on the title bar: {geometry(main_window)}")
+
+    # Minimising and restoring leave it where it was.
+    run("xdotool", "windowminimize", "--sync", str(main_window))
+    check(wait_for(lambda: "_NET_WM_STATE_HIDDEN" in prop(main_window, "_NET_WM_STATE")),
+          "the main window did not minimise")
+    run("xdotool", "windowactivate", "--sync", str(main_window))
+    time.sleep(0.3)
+    check(geometry(main_window) == MAIN_CLIENT, f"restored to {geometry(main_window)}")
 
     # A click on a gap does nothing; a click on a hotspot opens its chapter, centred.
     before = set(visible_windows(process.pid))
@@ -342,4 +362,10 @@ def take_screenshots(pid, main_window, client, directory, work):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        status = main()
+    finally:
+        for leftover in started:
+            if leftover.poll() is None:
+                leftover.kill()
+    sys.exit(status)
