@@ -3,11 +3,12 @@
 # Drives the real reader on an X display as a user would and listens to what reaches the speaker.
 #   recitation_e2e.sh plays-whole-clip      NADRASIL COMPARE  (chapter 17, recorded and compared)
 #   recitation_e2e.sh no-sound-server       NADRASIL COMPARE  (no server: a note, nothing breaks)
-#   recitation_e2e.sh closing-stops-clip    NADRASIL COMPARE  (Esc while chapter 2 plays silences it)
+#   recitation_e2e.sh closing-stops-clip    NADRASIL COMPARE  (Esc while chapter 2 plays ends it)
 #   recitation_e2e.sh server-lost-mid-clip  NADRASIL COMPARE  (the server dies while chapter 2 plays)
 # Needs DISPLAY (skips without one) and a window manager that places windows where they ask to be
 # (tests/e2e/with_desktop.sh gives both). Uses the display's sound server if it has the null sink
 # "spk", otherwise starts its own; the server-lost case always starts its own, to kill it.
+# NADRASIL_KEEP=DIR keeps the recording, screenshots and the reader's messages in DIR.
 set -u
 mode=$1 nadrasil=$2 compare=$3
 skip=77
@@ -68,6 +69,11 @@ click_in() {
   read -r ox oy < <(client_origin "$window")
   xdotool mousemove --sync $((ox + x)) $((oy + y))
   xdotool click --repeat "$count" --delay 60 1
+}
+
+# The reader's playback streams on the sound server.
+reader_streams() {
+  pactl list sink-inputs 2>/dev/null | grep -F "application.process.id = \"$reader_pid\""
 }
 
 visible_windows() { xdotool search --onlyvisible --pid "$reader_pid" 2>/dev/null | sort; }
@@ -162,6 +168,7 @@ case "$mode" in
     sleep 0.5
     click_in "$chapter_window" $control 2
     # While it plays the window takes keys: Tab moves the focus on and back.
+    # Keys while it plays move the focus and leave the sound alone.
     sleep 1
     xdotool key Tab shift+Tab
     sleep "$(awk -v s="$seconds" 'BEGIN { print s + 1.5 }')"
@@ -185,28 +192,21 @@ case "$mode" in
     end_reader
     ;;
   closing-stops-clip)
+    # The null sink renders ahead in bursts, so its monitor cannot tell when a sound stopped; the
+    # reader's stream on the server can.
     use_null_sink
     start_reader
     open_chapter $hotspot_2
-    parec --device=spk.monitor --format=s16le --rate=8000 --channels=1 --latency-msec=10 \
-      --raw "$work/speaker.raw" &
-    parec_pid=$!
-    sleep 0.5
+    [ -z "$(reader_streams)" ] || fail "a stream before anything was played"
     click_in "$chapter_window" $control 2
-    sleep 2
+    for _ in $(seq 50); do [ -n "$(reader_streams)" ] && break; sleep 0.1; done
+    [ -n "$(reader_streams)" ] || fail "the recitation did not start"
+    sleep 1
+    [ -n "$(reader_streams)" ] || fail "the 41.6 s recitation ended after a second"
     close_chapter_with_esc
-    sleep 2
-    kill -INT "$parec_pid"; wait "$parec_pid"; parec_pid=""
+    for _ in $(seq 20); do [ -z "$(reader_streams)" ] && break; sleep 0.1; done
+    [ -z "$(reader_streams)" ] || fail "the recitation went on after its window closed"
     end_reader
-    # About two seconds of the 41.6 s recitation were heard, then nothing.
-    python3 - "$work/speaker.raw" <<'PY' || fail "the recitation went on after its window closed"
-import array, sys
-samples = array.array('h', open(sys.argv[1], 'rb').read())
-loud = [i for i, s in enumerate(samples) if abs(s) > 64]
-heard = (loud[-1] - loud[0]) / 8000 if loud else 0
-print(f"heard {heard:.2f} s")
-sys.exit(0 if 1.0 < heard < 2.8 else 1)
-PY
     ;;
   server-lost-mid-clip)
     use_null_sink
