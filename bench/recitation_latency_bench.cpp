@@ -143,9 +143,13 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
     state.SkipWithError("the window did not show");
     return;
   }
-  if (control == Control::Decoded) {
-    recitation->Activate();
-    QTest::qWait(300);
+  // A first recitation wakes the sink and its monitor, which start seconds late from idle, and
+  // leaves the control's clip decoded.
+  bench.monitor.Arm();
+  recitation->Activate();
+  if (!QTest::qWaitFor([&] { return bench.monitor.FirstSound().has_value(); }, 10000)) {
+    state.SkipWithError("nothing reached the sink's monitor");
+    return;
   }
 
   for (auto _ : state) {

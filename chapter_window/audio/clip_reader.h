@@ -9,15 +9,17 @@
 
 namespace nadrasil {
 
-// Hands a decoded clip's samples, as raw 16-bit little-endian bytes, to an audio sink that pulls
-// them. Read-only and seekable; at its end once the last sample has been read.
+// Hands a decoded clip's samples, as raw 16-bit little-endian bytes, to an audio sink, followed
+// by a stretch of silence: the sound server's resampler holds back the last few milliseconds of
+// a stream until more samples push them out. Read-only and seekable; at its end once the last
+// byte of silence has been read.
 class ClipReader : public QIODevice {
   Q_OBJECT
 
  public:
   // `onFirstSamples` runs once, on the reading thread, when the first bytes are taken.
-  explicit ClipReader(std::shared_ptr<const PcmClip> clip, std::function<void()> onFirstSamples = {},
-                      QObject* parent = nullptr);
+  ClipReader(std::shared_ptr<const PcmClip> clip, int trailingSilenceMs,
+             std::function<void()> onFirstSamples = {}, QObject* parent = nullptr);
 
   bool isSequential() const override { return false; }
   qint64 size() const override;
@@ -28,6 +30,8 @@ class ClipReader : public QIODevice {
 
  private:
   std::shared_ptr<const PcmClip> clip_;
+  qint64 clipBytes_;
+  qint64 silenceBytes_;
   std::function<void()> onFirstSamples_;
 };
 

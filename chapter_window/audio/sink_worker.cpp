@@ -16,8 +16,11 @@ namespace {
 
 // The sink is written to rather than left to pull: pulling waits a whole period (20 ms) before
 // the first read, writing starts the sound at once. Topping up every 10 ms keeps well ahead of
-// a buffer that holds far more than that.
+// the server's buffer (about 150 ms for this format).
 constexpr int FeedIntervalMs = 10;
+// Silence after the clip: the server keeps back the last few milliseconds of a stream until
+// more samples push them through, and a stop soon after the end then cuts silence, not sound.
+constexpr int TrailingSilenceMs = 200;
 
 QAudioFormat FormatOf(const PcmClip& clip) {
   QAudioFormat format;
@@ -48,7 +51,8 @@ void SinkWorker::Play(std::shared_ptr<const PcmClip> clip, quint64 ticket) {
   }
   sink_ = std::make_unique<QAudioSink>(device, FormatOf(*clip));
   connect(sink_.get(), &QAudioSink::stateChanged, this, &SinkWorker::OnStateChanged);
-  clip_ = std::make_unique<ClipReader>(std::move(clip), [this] { emit samplesHandedOver(); });
+  clip_ = std::make_unique<ClipReader>(std::move(clip), TrailingSilenceMs,
+                                       [this] { emit samplesHandedOver(); });
   clip_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   sinkInput_ = sink_->start();
   if (!sink_ || !sinkInput_ || sink_->error() != QAudio::NoError) {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -28,7 +29,7 @@ std::shared_ptr<const PcmClip> RampClip(std::size_t sampleCount) {
 TEST(ClipReaderTest, HandsOverEverySampleInOrderWhateverTheReadSizes) {
   const auto clip = RampClip(1001);
   int firstSamplesCalls = 0;
-  ClipReader reader(clip, [&] { ++firstSamplesCalls; });
+  ClipReader reader(clip, 0, [&] { ++firstSamplesCalls; });
   ASSERT_TRUE(reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
   EXPECT_EQ(reader.size(), 2002);
 
@@ -44,16 +45,37 @@ TEST(ClipReaderTest, HandsOverEverySampleInOrderWhateverTheReadSizes) {
   EXPECT_EQ(samples, clip->samples);
 }
 
+TEST(ClipReaderTest, FollowsTheClipWithTheSilenceAskedFor) {
+  const auto clip = RampClip(1001);
+  ClipReader reader(clip, 125);  // 1000 samples at 8000 Hz
+  ASSERT_TRUE(reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+  QByteArray bytes;
+  while (!reader.atEnd()) bytes += reader.read(777);
+
+  ASSERT_EQ(bytes.size(), 2 * (1001 + 1000));
+  std::vector<std::int16_t> samples(2001);
+  std::memcpy(samples.data(), bytes.constData(), bytes.size());
+  EXPECT_TRUE(std::equal(clip->samples.begin(), clip->samples.end(), samples.begin()));
+  EXPECT_EQ(std::count(samples.begin() + 1001, samples.end(), 0), 1000);
+}
+
 TEST(ClipReaderTest, SeekingBackToTheStartReadsTheClipAgain) {
   const auto clip = RampClip(10);
-  ClipReader reader(clip);
+  ClipReader reader(clip, 10);
   ASSERT_TRUE(reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
   const QByteArray first = reader.readAll();
   ASSERT_TRUE(reader.seek(0));
   EXPECT_EQ(reader.readAll(), first);
 }
 
-// Run with PULSE_SERVER naming a socket where no server listens.
+// Points the sound client at a socket where no server listens, before anything looks for one:
+// the output must cope with a machine without sound, whatever the machine running the tests has.
+class WithoutSoundServer : public ::testing::Environment {
+ public:
+  void SetUp() override { qputenv("PULSE_SERVER", "unix:/nonexistent/nadrasil-no-sound-server"); }
+};
+const auto* const withoutSoundServer = ::testing::AddGlobalTestEnvironment(new WithoutSoundServer);
+
 class QtAudioOutputWithoutServerTest : public ::testing::Test {
  protected:
   QtAudioOutput output_;

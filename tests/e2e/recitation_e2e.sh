@@ -18,8 +18,10 @@ work=$(mktemp -d)
 own_pulse=""
 reader_pid=""
 parec_pid=""
+silence_pid=""
 cleanup() {
   [ -n "$parec_pid" ] && kill -INT "$parec_pid" 2>/dev/null
+  [ -n "$silence_pid" ] && kill "$silence_pid" 2>/dev/null
   [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null
   [ -n "$own_pulse" ] && pulseaudio --kill 2>/dev/null
   wait 2>/dev/null
@@ -56,6 +58,29 @@ use_null_sink() {
     start_own_pulse
   fi
   pactl set-default-sink spk || fail "no sink spk"
+}
+
+# Records the speaker (the monitor of the null sink) into $work/speaker.raw. The monitor of an
+# idle sink delivers nothing and wakes up late, so a silence keeps the sink running, and the
+# recording counts only once the monitor delivers.
+record_speaker() {
+  pacat --playback --device=spk --format=s16le --rate=8000 --channels=1 --latency-msec=10 \
+    /dev/zero &
+  silence_pid=$!
+  parec --device=spk.monitor --format=s16le --rate=8000 --channels=1 --latency-msec=10 \
+    --raw "$work/speaker.raw" &
+  parec_pid=$!
+  for _ in $(seq 100); do
+    [ "$(stat -c %s "$work/speaker.raw" 2>/dev/null || echo 0)" -gt 3200 ] && return 0
+    sleep 0.1
+  done
+  fail "the speaker's monitor delivers nothing"
+}
+
+# SIGINT lets parec write out what it holds (SIGTERM loses it).
+stop_recording() {
+  kill -INT "$parec_pid"; wait "$parec_pid"; parec_pid=""
+  kill "$silence_pid"; wait "$silence_pid" 2>/dev/null; silence_pid=""
 }
 
 # Absolute position of a window's client area: "X Y".
@@ -162,17 +187,13 @@ case "$mode" in
     seconds=$("$compare" --seconds 17) || fail "cannot decode the clip of chapter 17"
     start_reader
     open_chapter $hotspot_17
-    parec --device=spk.monitor --format=s16le --rate=8000 --channels=1 --latency-msec=10 \
-      --raw "$work/speaker.raw" &
-    parec_pid=$!
-    sleep 0.5
+    record_speaker
     click_in "$chapter_window" $control 2
-    # While it plays the window takes keys: Tab moves the focus on and back.
     # Keys while it plays move the focus and leave the sound alone.
     sleep 1
     xdotool key Tab shift+Tab
     sleep "$(awk -v s="$seconds" 'BEGIN { print s + 1.5 }')"
-    kill -INT "$parec_pid"; wait "$parec_pid"; parec_pid=""
+    stop_recording
     [ "$(ink_in_note_area)" -le 20 ] || fail "a note appeared although the clip played"
     close_chapter_with_esc
     end_reader

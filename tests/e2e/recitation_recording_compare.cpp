@@ -4,11 +4,11 @@
 //   recitation_recording_compare --write CHAPTER OUT.raw  writes the decoded clip, to listen to
 //   recitation_recording_compare CHAPTER RECORDING.raw   compares (raw: s16le, mono, 8000 Hz)
 // The recording passes when, at the lag where it best matches the decoded clip, it holds every
-// sample of the clip with a normalised cross-correlation of at least 0.9, and the clip's last
-// audible quarter-second matches as well (the tail was not cut off).
-// The monitor of an idle sink delivers nothing, so a recording may begin a little after the clip's
-// leading silence: the recording is taken as silent before its start and after its end, and any
-// audible part of the clip that falls there lowers the correlation.
+// sample of the clip, from the first to the last, with a normalised cross-correlation of at
+// least 0.9, and the clip's last audible quarter-second matches as well (the tail was not cut
+// off). Lags that put part of the clip outside the recording are tried too, taking the recording
+// as silent there, so that a recording that missed part of the clip is told apart from one that
+// does not match at all.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -110,11 +110,13 @@ int Compare(int chapter, const char* recordingPath) {
   std::printf("last audible quarter-second (%.3f to %.3f s): correlation %.4f\n", double(tail) / Rate,
               double(tail + TailWindow) / Rate, tailCorrelation);
 
-  const bool whole = match.correlation >= RequiredCorrelation;
+  const bool matches = match.correlation >= RequiredCorrelation;
+  const bool whole = lag >= 0 && static_cast<std::size_t>(lag) + clip.size() <= recorded.size();
   const bool tailKept = tailCorrelation >= RequiredCorrelation;
-  if (!whole) std::printf("FAIL: the recording does not match the clip\n");
+  if (!matches) std::printf("FAIL: the recording does not match the clip\n");
+  if (!whole) std::printf("FAIL: part of the clip lies outside the recording\n");
   if (!tailKept) std::printf("FAIL: the end of the clip is missing from the recording\n");
-  return whole && tailKept ? 0 : 1;
+  return matches && whole && tailKept ? 0 : 1;
 }
 
 }  // namespace

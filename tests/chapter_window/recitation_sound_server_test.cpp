@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Qt sound output against a real sound server: what reaches the default sink, heard on its
+// monitor. Runs on the desktop of tests/e2e/with_desktop.sh, whose server has a null sink, and
+// needs parec (pulseaudio-utils).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QProcess>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "chapter_window/audio/qt_audio_output.h"
+
+namespace nadrasil {
+namespace {
+
+constexpr int Rate = 8000;
+constexpr int Loud = 4000;  // the tone's peaks are 16000; resampling blurs only its edges
+
+// A tone that stays loud up to its very last sample, so that losing any of its end shows.
+std::shared_ptr<const PcmClip> Tone(double seconds, double hertz) {
+  auto clip = std::make_shared<PcmClip>();
+  clip->samples.resize(static_cast<std::size_t>(seconds * Rate));
+  for (std::size_t i = 0; i < clip->samples.size(); ++i)
+    clip->samples[i] = static_cast<std::int16_t>(
+        16000 * std::sin(2 * std::numbers::pi * hertz * static_cast<double>(i) / Rate));
+  return clip;
+}
+
+// Records the default sink's monitor with parec, as low in latency as it allows, until
+// finished: with the monitor's default latency the samples come seconds late. The monitor of an
+// idle sink delivers nothing and then starts late, losing the head of whatever plays, so an
+// endless silence is played beside the clips to keep the sink running.
+class MonitorRecording {
+ public:
+  MonitorRecording() {
+    silence_.start("pacat", {"--playback", "--format=s16le", "--rate=8000", "--channels=1",
+                             "--latency-msec=10", "/dev/zero"});
+    silence_.waitForStarted();
+    parec_.start("parec", {"--device=@DEFAULT_MONITOR@", "--format=s16le", "--rate=8000",
+                           "--channels=1", "--latency-msec=10", "--raw"});
+    parec_.waitForStarted();
+    // The monitor starts delivering seconds after the first stream appears; wait for it.
+    while (Works() && recorded_.size() < Rate / 10 * 2 && parec_.waitForReadyRead(10000))
+      recorded_ += parec_.readAllStandardOutput();
+    live_ = recorded_.size() >= Rate / 10 * 2;
+    recorded_.clear();
+  }
+  ~MonitorRecording() { Finish(); }
+
+  bool Works() const {
+    return parec_.state() == QProcess::Running && silence_.state() == QProcess::Running;
+  }
+  bool Live() const { return live_; }
+
+  // Stops with SIGINT, which lets parec hand over what it holds (SIGTERM loses it).
+  std::vector<std::int16_t> Finish() {
+    if (parec_.state() == QProcess::Running) {
+      ::kill(static_cast<pid_t>(parec_.processId()), SIGINT);
+      parec_.waitForFinished(5000);
+    }
+    silence_.kill();
+    silence_.waitForFinished(5000);
+    recorded_ += parec_.readAllStandardOutput();
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(recorded_.size()) / 2);
+    std::memcpy(samples.data(), recorded_.constData(), samples.size() * 2);
+    return samples;
+  }
+
+ private:
+  QProcess silence_;
+  QProcess parec_;
+  QByteArray recorded_;
+  bool live_ = false;
+};
+
+// From the first loud sample to the last, in seconds.
+double LoudSpan(const std::vector<std::int16_t>& samples) {
+  std::ptrdiff_t first = -1;
+  std::ptrdiff_t last = -1;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (std::abs(samples[i]) < Loud) continue;
+    if (first < 0) first = static_cast<std::ptrdiff_t>(i);
+    last = static_cast<std::ptrdiff_t>(i);
+  }
+  return first < 0 ? 0.0 : static_cast<double>(last - first + 1) / Rate;
+}
+
+class QtAudioOutputOnSoundServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no desktop with a sound server";
+  }
+
+  QtAudioOutput output_;
+};
+
+TEST_F(QtAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLast) {
+  for (const double seconds : {0.3, 1.5}) {
+    MonitorRecording recording;
+    ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
+    bool failed = false;
+    output_.Play(Tone(seconds, 440), [&] { failed = true; });
+    QTest::qWait(static_cast<int>(seconds * 1000) + 1000);
+    EXPECT_FALSE(failed);
+    // The server's resampling blurs either end by a few samples.
+    EXPECT_NEAR(LoudSpan(recording.Finish()), seconds, 0.005) << "a clip of " << seconds << " s";
+  }
+}
+
+TEST_F(QtAudioOutputOnSoundServerTest, PlayingAgainDropsTheOldClipAndPlaysAllOfTheNew) {
+  MonitorRecording recording;
+  ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
+  output_.Play(Tone(30, 440), [] {});
+  QTest::qWait(800);
+  output_.Play(Tone(0.5, 440), [] {});
+  QTest::qWait(1500);
+  const double span = LoudSpan(recording.Finish());
+  // About 0.8 s of the first clip, then all of the second, and nothing more of the first.
+  EXPECT_GT(span, 1.1);
+  EXPECT_LT(span, 1.6);
+}
+
+}  // namespace
+}  // namespace nadrasil
