@@ -41,13 +41,13 @@ constexpr int MonitorBlock = 40;  // 5 ms
 class SinkMonitor {
  public:
   SinkMonitor() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 1};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, Rate, 1};
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = MonitorBlock * 2;
     int error = 0;
     stream_ = pa_simple_new(nullptr, "recitation latency bench", PA_STREAM_RECORD,
-                            "@DEFAULT_MONITOR@", "monitor", &spec, nullptr, &attributes, &error);
+                            "@DEFAULT_MONITOR@", "monitor", &sampleFormat, nullptr, &attributes, &error);
     if (!stream_) return;
     reader_ = std::thread([this] { Read(); });
   }
