@@ -14,6 +14,8 @@
 #include <exception>
 #include <utility>
 
+#include "chapter_window/qt_images.h"
+
 namespace nadrasil {
 namespace {
 
@@ -24,12 +26,6 @@ constexpr int NoteGap = 24;
 const char16_t PlayVerb[] = u"تشغيل";
 const char16_t StopVerb[] = u"إيقاف";
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
-
-QPixmap FaceOf(const RgbImage& picture) {
-  const QImage image(picture.pixels.data(), picture.width, picture.height, picture.width * 3,
-                     QImage::Format_RGB888);
-  return QPixmap::fromImage(image.copy());
-}
 
 }  // namespace
 
@@ -44,7 +40,7 @@ RecitationControl::RecitationControl(int chapter, const ContentStore& store, Aud
       store_(store),
       output_(output),
       decode_(std::move(decode)),
-      face_(FaceOf(store.SpeakerPictureImage())),
+      face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))),
       verbs_(new QMenu(this)) {
   setObjectName("OLE1");
   setFocusPolicy(Qt::StrongFocus);
