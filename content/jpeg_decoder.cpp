@@ -1,34 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <csetjmp>
-#include <cstdio>
 #include <string>
-
-#include <jpeglib.h>
 
 #include "content/content_error.h"
 #include "content/decoders.h"
+#include "content/jpeg_error_trap.h"
 
 namespace nadrasil {
 namespace {
-
-// libjpeg reports fatal errors through error_exit, which must not return: jump back to the
-// decoder, which turns the message into an exception once no libjpeg frame is on the stack.
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf resume;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void OnFatalError(j_common_ptr info) {
-  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-  (*info->err->format_message)(info, errors->message);
-  std::longjmp(errors->resume, 1);
-}
-
-// Counts warnings (a corrupt or short file gives one) without printing them.
-void CountWarning(j_common_ptr info, int level) {
-  if (level < 0) ++info->err->num_warnings;
-}
 
 // A picture wider or taller than this is not one of ours; refuse it before allocating.
 constexpr JDIMENSION LargestSide = 8192;
@@ -39,14 +17,12 @@ RgbImage DecodeJpeg(Bytes jpeg) {
   if (jpeg.empty()) throw ContentError("JPEG data is empty");
   RgbImage image;
   jpeg_decompress_struct info{};
-  ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = OnFatalError;
-  errors.base.emit_message = CountWarning;
+  JpegErrorTrap trap;
+  info.err = trap.Install();
   // Objects that live across the jump are all declared above this line.
-  if (setjmp(errors.resume)) {
+  if (setjmp(trap.escape)) {
     jpeg_destroy_decompress(&info);
-    throw ContentError(std::string("JPEG could not be decoded: ") + errors.message);
+    throw ContentError(std::string("JPEG could not be decoded: ") + trap.message);
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
@@ -65,11 +41,10 @@ RgbImage DecodeJpeg(Bytes jpeg) {
     JSAMPROW row = image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * image.width * 3;
     jpeg_read_scanlines(&info, &row, 1);
   }
-  // A file cut short decodes with grey fill and a warning; an asset must be whole.
-  const bool truncated = errors.base.num_warnings > 0;
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  if (truncated) throw ContentError("JPEG data is corrupt or cut short");
+  // A file cut short decodes with grey fill and a warning; an asset must be whole.
+  if (trap.troubled) throw ContentError(std::string("JPEG data is corrupt or cut short: ") + trap.message);
   return image;
 }
 

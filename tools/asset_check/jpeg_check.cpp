@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <array>
-#include <csetjmp>
 #include <cstdio>  // before jpeglib.h, which uses FILE and size_t
 #include <cstdlib>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include <jpeglib.h>
 
+#include "content/jpeg_error_trap.h"
 #include "tools/asset_check/asset_check.h"
 
 namespace nadrasil::tools {
@@ -19,8 +19,6 @@ constexpr int MaxComponentsReported = 4;
 // What libjpeg found in the file. Plain data only: an error longjmps out of the reading code.
 struct JpegFacts {
   bool headerRead;
-  bool clean;  // decoded to the end without an error or warning
-  char problem[JMSG_LENGTH_MAX];
   int width, height, precision, components;
   J_COLOR_SPACE colourSpace;
   int componentIds[MaxComponentsReported];
@@ -32,28 +30,6 @@ struct JpegFacts {
   JOCTET* icc;  // malloc'd by libjpeg
   unsigned iccLength;
 };
-
-struct ErrorTrap {
-  jpeg_error_mgr manager;
-  std::jmp_buf escape;
-  JpegFacts* facts;
-};
-
-void RecordProblem(j_common_ptr cinfo) {
-  auto* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
-  if (trap->facts->clean) (*cinfo->err->format_message)(cinfo, trap->facts->problem);
-  trap->facts->clean = false;
-}
-
-[[noreturn]] void EscapeOnError(j_common_ptr cinfo) {
-  RecordProblem(cinfo);
-  std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->escape, 1);
-}
-
-// Warnings (level -1) mean corrupt or missing data, which libjpeg would paper over.
-void NoteWarnings(j_common_ptr cinfo, int level) {
-  if (level < 0) RecordProblem(cinfo);
-}
 
 void ReadHeaderFacts(jpeg_decompress_struct& cinfo, JpegFacts& facts) {
   facts.headerRead = true;
@@ -79,13 +55,9 @@ void ReadHeaderFacts(jpeg_decompress_struct& cinfo, JpegFacts& facts) {
 }
 
 // Reads the header and decodes every scanline, so that damage anywhere in the file shows.
-void Inspect(Bytes jpeg, JpegFacts& facts) {
+void Inspect(Bytes jpeg, JpegFacts& facts, JpegErrorTrap& trap) {
   jpeg_decompress_struct cinfo;
-  ErrorTrap trap;
-  trap.facts = &facts;
-  cinfo.err = jpeg_std_error(&trap.manager);
-  trap.manager.error_exit = EscapeOnError;
-  trap.manager.emit_message = NoteWarnings;
+  cinfo.err = trap.Install();
   if (setjmp(trap.escape)) {
     jpeg_destroy_decompress(&cinfo);
     return;
@@ -245,10 +217,11 @@ void CheckHeaderFacts(const JpegFacts& facts, int width, int height, Violations&
 
 Violations CheckJpeg(Bytes jpeg, int width, int height) {
   JpegFacts facts{};
-  facts.clean = true;
-  Inspect(jpeg, facts);
+  JpegErrorTrap trap;
+  Inspect(jpeg, facts, trap);
   Violations violations;
-  if (!facts.clean) violations.push_back(std::string("is not a complete, decodable JPEG file (") + facts.problem + ")");
+  if (trap.troubled)
+    violations.push_back(std::string("is not a complete, decodable JPEG file (") + trap.message + ")");
   if (facts.headerRead) {
     CheckFrameKind(jpeg, violations);
     CheckHeaderFacts(facts, width, height, violations);

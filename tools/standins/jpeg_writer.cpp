@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/standins/jpeg_writer.h"
 
-#include <csetjmp>
 #include <cstdio>  // before jpeglib.h, which uses FILE and size_t
 #include <cstdlib>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include "content/jpeg_error_trap.h"
 #include "tools/standins/jpeg_srgb_profile.h"
 
 namespace nadrasil::tools {
@@ -16,18 +16,6 @@ namespace {
 
 // High enough that the lettering keeps clean edges; the pictures stay well under 200 KB.
 constexpr int Quality = 92;
-
-struct ErrorTrap {
-  jpeg_error_mgr manager;
-  std::jmp_buf escape;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void EscapeOnError(j_common_ptr cinfo) {
-  auto* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, trap->message);
-  std::longjmp(trap->escape, 1);
-}
 
 void ApplyStoredFormat(jpeg_compress_struct& cinfo) {
   jpeg_set_defaults(&cinfo);  // YCbCr, Huffman, sequential
@@ -49,11 +37,10 @@ void ApplyStoredFormat(jpeg_compress_struct& cinfo) {
 
 // Runs libjpeg with only trivially destructible locals, since an error longjmps out of it.
 // Returns false with trap.message set on failure; on success *out is malloc'd by libjpeg.
-bool Compress(const QImage& rgb, const std::vector<std::uint8_t>& profile, ErrorTrap& trap,
+bool Compress(const QImage& rgb, const std::vector<std::uint8_t>& profile, JpegErrorTrap& trap,
               unsigned char** out, unsigned long* outSize) {
   jpeg_compress_struct cinfo;
-  cinfo.err = jpeg_std_error(&trap.manager);
-  trap.manager.error_exit = EscapeOnError;
+  cinfo.err = trap.Install();
   if (setjmp(trap.escape)) {
     jpeg_destroy_compress(&cinfo);
     return false;
@@ -81,7 +68,7 @@ bool Compress(const QImage& rgb, const std::vector<std::uint8_t>& profile, Error
 std::vector<std::uint8_t> EncodeStandinJpeg(const QImage& picture) {
   static const std::vector<std::uint8_t> profile = StandinSrgbProfile();
   const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  ErrorTrap trap{};
+  JpegErrorTrap trap;
   unsigned char* encoded = nullptr;
   unsigned long encodedSize = 0;
   const bool ok = Compress(rgb, profile, trap, &encoded, &encodedSize);
