@@ -11,6 +11,7 @@
 
 #include <jpeglib.h>
 
+#include "content/decoders.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
 #include "tests/tools/picture_test_files.h"
@@ -31,7 +32,10 @@ struct DecodedPicture {
   ByteVector icc;
 };
 
+// The pixels come from the reader's own decoder; only the profile needs libjpeg here.
 DecodedPicture Decode(const ByteVector& jpeg) {
+  const RgbImage image = DecodeJpeg(jpeg);
+  DecodedPicture picture{image.width, image.height, image.pixels, {}};
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
@@ -39,21 +43,10 @@ DecodedPicture Decode(const ByteVector& jpeg) {
   jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
   jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
-  DecodedPicture picture;
   JOCTET* icc = nullptr;
   unsigned iccLength = 0;
   if (jpeg_read_icc_profile(&cinfo, &icc, &iccLength)) picture.icc.assign(icc, icc + iccLength);
   std::free(icc);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  picture.width = static_cast<int>(cinfo.output_width);
-  picture.height = static_cast<int>(cinfo.output_height);
-  picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = picture.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * picture.width * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return picture;
 }
