@@ -33,3 +33,21 @@ function(nadrasil_write_asset_assembly asset_dir output)
   endforeach()
   file(CONFIGURE OUTPUT "${output}" CONTENT "${body}${table}.section .note.GNU-stack,\"\",@progbits\n" @ONLY)
 endfunction()
+
+# Writes an assembly file that builds one file in as `symbol` (its bytes) and `symbol`_size (its
+# length as a 64-bit number), for a tool that needs an asset apart from the reader's table.
+function(nadrasil_write_file_assembly file symbol output)
+  file(CONFIGURE OUTPUT "${output}" CONTENT
+".section .rodata.${symbol},\"a\"
+.balign 16
+.globl ${symbol}
+${symbol}:
+.incbin \"${file}\"
+${symbol}_end:
+.balign 8
+.globl ${symbol}_size
+${symbol}_size:
+.quad ${symbol}_end - ${symbol}
+.section .note.GNU-stack,\"\",@progbits
+" @ONLY)
+endfunction()
