@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 using ByteVector = std::vector<std::uint8_t>;
 
 ByteVector ReadFile(const fs::path& path) {
@@ -111,13 +112,13 @@ TEST(ObjectForm, WrapRefusesWhatIsNotAClipOrNotTheSpeakerPicture) {
   ByteVector notAClip = ClipFile(3);
   notAClip[20] = 0x01;  // format tag 0x0101, not WMA v2
   EXPECT_THAT([&] { WrapSoundObject(notAClip, SpeakerPicture()); },
-              ::testing::ThrowsMessage<ObjectFormError>(
+              ThrowsMessage<ObjectFormError>(
                   HasSubstr("clip: the clip fails the clip check: recitation clip: format tag at "
                             "offset 20 is 257, expected 353")));
   ByteVector picture = SpeakerPicture();
   picture.resize(100);
   EXPECT_THAT([&] { WrapSoundObject(ClipFile(3), picture); },
-              ::testing::ThrowsMessage<ObjectFormError>(HasSubstr("speaker picture: is 100 bytes")));
+              ThrowsMessage<ObjectFormError>(HasSubstr("speaker picture: is 100 bytes")));
 }
 
 struct BrokenObject {
@@ -133,7 +134,7 @@ class UnwrapRefuses : public ::testing::TestWithParam<BrokenObject> {};
 TEST_P(UnwrapRefuses, NamingTheStreamAndTheField) {
   const ByteVector object = GetParam().make();
   EXPECT_THAT([&] { UnwrapSoundObject(object); },
-              ::testing::ThrowsMessage<ObjectFormError>(HasSubstr(GetParam().message)));
+              ThrowsMessage<ObjectFormError>(HasSubstr(GetParam().message)));
 }
 
 ByteVector Wrapped() { return WrapSoundObject(ClipFile(3), SpeakerPicture()); }

@@ -74,11 +74,13 @@ struct CompoundFileReader::Handles {
 };
 
 CompoundFileReader::CompoundFileReader(Bytes file) : handles_(std::make_unique<Handles>()) {
-  // Told apart here so that a damaged compound file is not reported as something else.
+  // Checked here so that a file of another kind is told apart from a damaged compound file.
   static constexpr std::array<std::uint8_t, 8> Signature = {0xD0, 0xCF, 0x11, 0xE0,
                                                             0xA1, 0xB1, 0x1A, 0xE1};
-  if (file.size() < Signature.size() || !std::equal(Signature.begin(), Signature.end(), file.begin()))
-    throw ObjectFormError("not a compound file: it does not start with the compound-file signature");
+  if (file.size() < Signature.size() ||
+      !std::equal(Signature.begin(), Signature.end(), file.begin()))
+    throw ObjectFormError(
+        "not a compound file: it does not start with the compound-file signature");
 
   const Complaints complaints;
   handles_->input.reset(

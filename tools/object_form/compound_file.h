@@ -21,7 +21,8 @@ using ClassId = std::array<std::uint8_t, 16>;
 // is an ObjectFormError; nothing is printed.
 class CompoundFileReader {
  public:
-  // Throws when the bytes are not a compound file that can be opened.
+  // Throws when the bytes are not a compound file that can be opened. The reader reads from
+  // `file` as it goes, so the bytes must outlive it.
   explicit CompoundFileReader(Bytes file);
   ~CompoundFileReader();
   CompoundFileReader(const CompoundFileReader&) = delete;

@@ -141,12 +141,13 @@ Bytes ReadNativeDataStream(Bytes stream) {
   FieldReader in(NativeDataStreamName, stream);
   const std::uint32_t count = in.U32("byte count");
   if (count > in.left())
-    Refuse(NativeDataStreamName, "byte count " + std::to_string(count) + " runs past the stream's end (" +
-                         std::to_string(in.left()) + " bytes follow the count)");
+    Refuse(NativeDataStreamName, "byte count " + std::to_string(count) +
+                                     " runs past the stream's end (" + std::to_string(in.left()) +
+                                     " bytes follow the count)");
   const Bytes data = in.Take("data", count);
   if (in.left() != 0)
-    Refuse(NativeDataStreamName, std::to_string(in.left()) + " bytes follow the " + std::to_string(count) +
-                         " counted ones");
+    Refuse(NativeDataStreamName, std::to_string(in.left()) + " bytes follow the " +
+                                     std::to_string(count) + " counted ones");
   return data;
 }
 
