@@ -156,6 +156,7 @@ ByteVector WithDirectoryField(ByteVector object, const std::u16string& name, std
   return object;
 }
 
+// clang-format off
 const BrokenObject BrokenObjects[] = {
     {"ARiffFile", [] { return ClipFile(3); },
      "not a compound file: it does not start with the compound-file signature"},
@@ -250,6 +251,7 @@ const BrokenObject BrokenObjects[] = {
      },
      "\\1Ole10Native: the clip fails the clip check: recitation clip: RIFF size at offset 4"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(BrokenObjects, UnwrapRefuses, ::testing::ValuesIn(BrokenObjects),
                          [](const auto& info) { return info.param.name; });

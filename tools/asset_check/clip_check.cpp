@@ -43,8 +43,8 @@ Violations CheckClip(Bytes riffWave, int chapter) {
   const int expectedBlocks = Figures[chapter].clipBlocks;
   if (layout.blocks != expectedBlocks)
     violations.push_back("has " + std::to_string(layout.blocks) + " blocks of 64 bytes, chapter " +
-                         std::to_string(chapter) + " needs " + std::to_string(expectedBlocks) + " (" +
-                         std::to_string(expectedBlocks * ClipBlockSamples) + " samples)");
+                         std::to_string(chapter) + " needs " + std::to_string(expectedBlocks) +
+                         " (" + std::to_string(expectedBlocks * ClipBlockSamples) + " samples)");
   const Violations format = CheckClipFormat(riffWave);
   violations.insert(violations.end(), format.begin(), format.end());
   return violations;

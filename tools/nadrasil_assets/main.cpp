@@ -30,7 +30,8 @@ constexpr Command Commands[] = {
 int Usage() {
   std::fprintf(stderr, "usage:\n");
   for (const Command& command : Commands)
-    std::fprintf(stderr, "  nadrasil-assets %.*s\n", int(command.usage.size()), command.usage.data());
+    std::fprintf(stderr, "  nadrasil-assets %.*s\n", int(command.usage.size()),
+                 command.usage.data());
   return 2;
 }
 

@@ -35,9 +35,9 @@ void InitialiseOnce() {
     // An error-level message still ends the process, as GLib always does; libgsf raises none.
     // Some of libgsf logs without a domain, so the default domain's messages are taken too:
     // nothing else in the programs that use this logs through GLib.
-    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
-                                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
-                                                    G_LOG_LEVEL_DEBUG);
+    const auto levels =
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
     for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole"})
       g_log_set_handler(domain, levels, KeepComplaint, nullptr);
   });

@@ -24,7 +24,7 @@ inline constexpr int PictureExtentHimetric = 846;
 
 // As class ids are written: the first three fields little-endian, the last eight bytes as they are.
 std::string ClassIdText(const ClassId& id) {
-  static constexpr std::array<int, 20> Order = {3, 2, 1, 0,  -1, 5,  4,  -1, 7,  6,
+  static constexpr std::array<int, 20> Order = {3,  2, 1, 0,  -1, 5,  4,  -1, 7,  6,
                                                 -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
   static constexpr char Digits[] = "0123456789ABCDEF";
   std::string text;
@@ -60,8 +60,8 @@ void RequireClip(std::string_view where, Bytes riffWave) {
     violations = {error.what()};
   }
   if (!violations.empty())
-    throw ObjectFormError(std::string(where) + ": the clip fails the clip check: " +
-                          violations.front());
+    throw ObjectFormError(std::string(where) +
+                          ": the clip fails the clip check: " + violations.front());
 }
 
 }  // namespace
@@ -92,10 +92,10 @@ std::vector<std::uint8_t> WrapSoundObject(Bytes riffWave, Bytes speakerPicture) 
   const std::vector<std::uint8_t> compObj = CompObjStream(SoundObjectClass, SoundObjectNames);
   const std::vector<std::uint8_t> ole = EmbeddedOleStream();
   const std::vector<std::uint8_t> native = NativeDataStream(riffWave);
-  const std::vector<std::uint8_t> presentation = MetafilePresentationStream(
-      PictureMetafile(speakerPicture, picture.width, picture.height, PictureExtentHimetric,
-                      PictureExtentHimetric),
-      PictureExtentHimetric, PictureExtentHimetric);
+  const std::vector<std::uint8_t> presentation =
+      MetafilePresentationStream(PictureMetafile(speakerPicture, picture.width, picture.height,
+                                                 PictureExtentHimetric, PictureExtentHimetric),
+                                 PictureExtentHimetric, PictureExtentHimetric);
   const std::array<NamedStream, 4> streams = {{
       {std::string(CompObjStreamName), compObj},
       {std::string(OleStreamName), ole},

@@ -21,7 +21,7 @@ inline constexpr std::size_t CompObjHeaderBytes = 28;
 inline constexpr std::uint32_t OleVersion = 0x02000001;
 inline constexpr std::size_t OleStreamBytes = 20;
 
-inline constexpr std::uint32_t ContentAspect = 1;  // DVASPECT_CONTENT
+inline constexpr std::uint32_t ContentAspect = 1;     // DVASPECT_CONTENT
 inline constexpr std::uint32_t AnyPart = 0xFFFFFFFF;  // lindex -1: the whole object
 inline constexpr std::uint32_t NoTargetDevice = 4;    // the size field alone
 
@@ -59,8 +59,7 @@ class FieldReader {
   void Need(std::string_view field, std::size_t size) const {
     if (size > left())
       Fail(std::string(field) + " needs " + std::to_string(size) + " bytes at offset " +
-                        std::to_string(at_) + ", but the stream has " + std::to_string(left()) +
-                        " left");
+           std::to_string(at_) + ", but the stream has " + std::to_string(left()) + " left");
   }
 
   std::string_view stream_;
@@ -119,13 +118,13 @@ std::vector<std::uint8_t> EmbeddedOleStream() {
 void CheckEmbeddedOleStream(Bytes stream) {
   if (stream.size() != OleStreamBytes)
     Refuse(OleStreamName, "is " + std::to_string(stream.size()) + " bytes, not " +
-                      std::to_string(OleStreamBytes) + " (an embedded object's)");
+                              std::to_string(OleStreamBytes) + " (an embedded object's)");
   FieldReader in(OleStreamName, stream);
   if (const std::uint32_t version = in.U32("version"); version != OleVersion)
     Refuse(OleStreamName, "version is " + Hex(version) + ", not " + Hex(OleVersion));
   if (const std::uint32_t flags = in.U32("flags"); flags != 0)
     Refuse(OleStreamName, "flags are " + Hex(flags) + ", not 0 (an embedded object)" +
-                      ((flags & 1) != 0 ? "; the object is linked" : ""));
+                              ((flags & 1) != 0 ? "; the object is linked" : ""));
   for (const std::string_view field :
        {"link update option", "reserved field", "moniker stream size"}) {
     if (const std::uint32_t value = in.U32(field); value != 0)

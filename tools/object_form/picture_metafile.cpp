@@ -16,7 +16,7 @@ inline constexpr std::uint16_t MetaSetWindowExt = 0x020C;
 inline constexpr std::uint16_t MetaStretchDib = 0x0F43;
 
 inline constexpr std::uint32_t SourceCopy = 0x00CC0020;  // SRCCOPY: the bitmap covers what is below
-inline constexpr std::uint16_t RgbColours = 0;  // DIB_RGB_COLORS
+inline constexpr std::uint16_t RgbColours = 0;           // DIB_RGB_COLORS
 
 inline constexpr std::uint16_t MemoryMetafile = 1;
 inline constexpr std::uint16_t HeaderWords = 9;
