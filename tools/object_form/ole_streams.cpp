@@ -86,7 +86,7 @@ void WriteAnsiString(LeWriter& out, std::string_view text) {
 
 std::vector<std::uint8_t> CompObjStream(const ClassId& classId, const CompObjNames& names) {
   LeWriter out;
-  // Readers ignore the header; these are the values OLE itself writes.
+  // Readers ignore the header; these are the values commonly found there.
   out.U32(0xFFFE0001).U32(0x00000A03).U32(0xFFFFFFFF).Append(classId);
   WriteAnsiString(out, names.userType);
   out.U32(NoClipboardFormat);
