@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
 #include "tools/nadrasil_assets/commands.h"
 #include "tools/object_form/compound_file.h"
 #include "tools/object_form/object_form.h"
@@ -23,19 +23,13 @@ using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 using ByteVector = std::vector<std::uint8_t>;
 
-ByteVector ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+using nadrasil::testing::ReadFileBytes;
+
+fs::path ClipPath(int chapter) {
+  return fs::path(NADRASIL_ASSETS_DIR) / AssetFileName({AssetKind::RecitationClip, chapter});
 }
-
-fs::path AssetPath(const std::string& name) { return fs::path(NADRASIL_ASSETS_DIR) / name; }
-
-ByteVector ClipFile(int chapter) {
-  const std::string number = (chapter < 10 ? "0" : "") + std::to_string(chapter);
-  return ReadFile(AssetPath("recitation/" + number + ".wav"));
-}
-
-ByteVector SpeakerPicture() { return ReadFile(AssetPath("speaker.dib")); }
+ByteVector ClipFile(int chapter) { return ReadFileBytes(ClipPath(chapter)); }
+ByteVector SpeakerPicture() { return testing::ShippedAsset({AssetKind::SpeakerPicture}); }
 
 // ---- Objects made stream by stream, as the OLE data structures lay them out ----------------
 
@@ -304,11 +298,9 @@ class ObjectFormCommands : public ::testing::Test {
 TEST_F(ObjectFormCommands, WrapThenUnwrapGivesEveryShippedClipBack) {
   for (int chapter = 0; chapter < 22; ++chapter) {
     SCOPED_TRACE("chapter " + std::to_string(chapter));
-    const std::string clip = AssetPath((chapter < 10 ? "recitation/0" : "recitation/") +
-                                       std::to_string(chapter) + ".wav");
-    ASSERT_EQ(Run(RunWrap, {clip, PathOf("object")}).first, 0);
+    ASSERT_EQ(Run(RunWrap, {ClipPath(chapter).string(), PathOf("object")}).first, 0);
     ASSERT_EQ(Run(RunUnwrap, {PathOf("object"), PathOf("clip.wav")}).first, 0);
-    EXPECT_EQ(ReadFile(PathOf("clip.wav")), ClipFile(chapter));
+    EXPECT_EQ(ReadFileBytes(PathOf("clip.wav")), ClipFile(chapter));
   }
 }
 
@@ -330,8 +322,8 @@ TEST_F(ObjectFormCommands, ARefusedInputLeavesAnEarlierOutputAsItWas) {
   const std::string notAClip = Write("not-a-clip.wav", ByteVector(100, 0));
   EXPECT_EQ(Run(RunUnwrap, {PathOf("object"), PathOf("clip.wav")}).first, 1);
   EXPECT_EQ(Run(RunWrap, {notAClip, PathOf("object")}).first, 1);
-  EXPECT_EQ(ReadFile(PathOf("clip.wav")), earlier);
-  EXPECT_EQ(ReadFile(PathOf("object")), earlier);
+  EXPECT_EQ(ReadFileBytes(PathOf("clip.wav")), earlier);
+  EXPECT_EQ(ReadFileBytes(PathOf("object")), earlier);
   EXPECT_EQ(Files(), (std::vector<std::string>{"clip.wav", "not-a-clip.wav", "object"}));
 }
 
@@ -348,9 +340,9 @@ TEST(ObjectFormSeeds, EachSeedUnwrapsToAShippedClip) {
   int seeds = 0;
   for (const auto& entry : fs::directory_iterator(NADRASIL_OBJECT_FORM_SEEDS_DIR)) {
     SCOPED_TRACE(entry.path().string());
-    const ByteVector clip = UnwrapSoundObject(ReadFile(entry.path()));
+    const ByteVector clip = UnwrapSoundObject(ReadFileBytes(entry.path()));
     EXPECT_NE(std::find(clips.begin(), clips.end(), clip), clips.end());
-    EXPECT_EQ(ReadFile(entry.path()), WrapSoundObject(clip, SpeakerPicture()));
+    EXPECT_EQ(ReadFileBytes(entry.path()), WrapSoundObject(clip, SpeakerPicture()));
     ++seeds;
   }
   EXPECT_GE(seeds, 1);

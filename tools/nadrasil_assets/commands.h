@@ -10,7 +10,6 @@ namespace nadrasil::tools {
 int RunCheck(std::span<const std::string_view> args);
 int RunEncode(std::span<const std::string_view> args);
 int RunDecode(std::span<const std::string_view> args);
-// Built only where the object form is (it needs libgsf).
 int RunUnwrap(std::span<const std::string_view> args);
 int RunWrap(std::span<const std::string_view> args);
 

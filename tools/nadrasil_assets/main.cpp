@@ -21,10 +21,8 @@ constexpr Command Commands[] = {
     {"check", "check ASSETS_DIR        check every asset against its format rules", RunCheck},
     {"encode", "encode IN.wav OUT.wav   8000 Hz mono 16-bit PCM to a recitation clip", RunEncode},
     {"decode", "decode CLIP.wav OUT.wav a recitation clip to 16-bit PCM", RunDecode},
-#ifdef NADRASIL_OBJECT_FORM_COMMANDS
     {"unwrap", "unwrap OBJECT CLIP.wav  the clip inside an embedded sound object", RunUnwrap},
     {"wrap", "wrap CLIP.wav OBJECT    a clip as an embedded sound object", RunWrap},
-#endif
 };
 
 int Usage() {

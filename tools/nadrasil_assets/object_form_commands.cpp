@@ -7,11 +7,11 @@
 #include "tools/nadrasil_assets/commands.h"
 #include "tools/object_form/object_form.h"
 
-// The speaker picture (assets/speaker.dib), built into the tool.
-extern "C" const std::uint8_t nadrasil_speaker_picture[];
-extern "C" const std::uint64_t nadrasil_speaker_picture_size;
-
 namespace nadrasil::tools {
+
+// The speaker picture (assets/speaker.dib), built into the tool.
+std::span<const std::uint8_t> SpeakerPictureFile();
+
 namespace {
 
 // No clip, and no object that carries one, comes near this; anything larger is refused unread.
@@ -44,9 +44,8 @@ int RunUnwrap(std::span<const std::string_view> args) {
 }
 
 int RunWrap(std::span<const std::string_view> args) {
-  return ConvertFile("wrap CLIP.wav OBJECT", args, [](Bytes clip) {
-    return WrapSoundObject(clip, Bytes(nadrasil_speaker_picture, nadrasil_speaker_picture_size));
-  });
+  return ConvertFile("wrap CLIP.wav OBJECT", args,
+                     [](Bytes clip) { return WrapSoundObject(clip, SpeakerPictureFile()); });
 }
 
 }  // namespace nadrasil::tools

@@ -2,9 +2,10 @@
 #include "tools/object_form/ole_streams.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "content/byte_reader.h"
-#include "tools/object_form/le_writer.h"
+#include "content/byte_writer.h"
 #include "tools/object_form/object_form_error.h"
 
 namespace nadrasil::tools {
@@ -76,22 +77,30 @@ std::string ReadAnsiString(FieldReader& in, std::string_view field) {
   return std::string(text.begin(), text.end() - 1);
 }
 
-void WriteAnsiString(LeWriter& out, std::string_view text) {
+void WriteAnsiString(ByteWriter& out, std::string_view text) {
   out.U32(static_cast<std::uint32_t>(text.size() + 1));
-  out.Append({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-  out.Append(std::vector<std::uint8_t>{0});
+  out.Text(text);
+  out.U8(0);
+}
+
+std::vector<std::uint8_t> Numbers(std::initializer_list<std::uint32_t> values) {
+  std::vector<std::uint8_t> bytes;
+  ByteWriter out(bytes);
+  for (const std::uint32_t value : values) out.U32(value);
+  return bytes;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> CompObjStream(const ClassId& classId, const CompObjNames& names) {
-  LeWriter out;
   // Readers ignore the header; these are the values commonly found there.
-  out.U32(0xFFFE0001).U32(0x00000A03).U32(0xFFFFFFFF).Append(classId);
+  std::vector<std::uint8_t> bytes = Numbers({0xFFFE0001, 0x00000A03, 0xFFFFFFFF});
+  ByteWriter out(bytes);
+  out.Append(classId);
   WriteAnsiString(out, names.userType);
   out.U32(NoClipboardFormat);
   WriteAnsiString(out, names.className);
-  return out.Take();
+  return bytes;
 }
 
 CompObjNames ReadCompObjStream(Bytes stream) {
@@ -112,7 +121,7 @@ CompObjNames ReadCompObjStream(Bytes stream) {
 
 std::vector<std::uint8_t> EmbeddedOleStream() {
   // Version, flags (0: embedded), link update option, reserved, moniker stream size.
-  return LeWriter().U32(OleVersion).U32(0).U32(0).U32(0).U32(0).Take();
+  return Numbers({OleVersion, 0, 0, 0, 0});
 }
 
 void CheckEmbeddedOleStream(Bytes stream) {
@@ -133,7 +142,9 @@ void CheckEmbeddedOleStream(Bytes stream) {
 }
 
 std::vector<std::uint8_t> NativeDataStream(Bytes data) {
-  return LeWriter().U32(static_cast<std::uint32_t>(data.size())).Append(data).Take();
+  std::vector<std::uint8_t> bytes = Numbers({static_cast<std::uint32_t>(data.size())});
+  ByteWriter(bytes).Append(data);
+  return bytes;
 }
 
 Bytes ReadNativeDataStream(Bytes stream) {
@@ -152,19 +163,20 @@ Bytes ReadNativeDataStream(Bytes stream) {
 
 std::vector<std::uint8_t> MetafilePresentationStream(Bytes metafile, int widthHimetric,
                                                      int heightHimetric) {
-  return LeWriter()
-      .U32(StandardFormatMarker)
-      .U32(MetafilePictFormat)
-      .U32(NoTargetDevice)
-      .U32(ContentAspect)
-      .U32(AnyPart)
-      .U32(0)  // advise flags: a hint for the host's cache
-      .U32(0)  // reserved
-      .U32(static_cast<std::uint32_t>(widthHimetric))
-      .U32(static_cast<std::uint32_t>(heightHimetric))
-      .U32(static_cast<std::uint32_t>(metafile.size()))
-      .Append(metafile)
-      .Take();
+  std::vector<std::uint8_t> bytes = Numbers({
+      StandardFormatMarker,
+      MetafilePictFormat,
+      NoTargetDevice,
+      ContentAspect,
+      AnyPart,
+      0,  // advise flags: a hint for the host's cache
+      0,  // reserved
+      static_cast<std::uint32_t>(widthHimetric),
+      static_cast<std::uint32_t>(heightHimetric),
+      static_cast<std::uint32_t>(metafile.size()),
+  });
+  ByteWriter(bytes).Append(metafile);
+  return bytes;
 }
 
 }  // namespace nadrasil::tools

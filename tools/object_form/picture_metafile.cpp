@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "tools/object_form/le_writer.h"
+#include "content/byte_writer.h"
 
 namespace nadrasil::tools {
 namespace {
@@ -22,39 +22,42 @@ inline constexpr std::uint16_t MemoryMetafile = 1;
 inline constexpr std::uint16_t HeaderWords = 9;
 inline constexpr std::uint16_t MetafileVersion = 0x0300;  // the version that carries bitmaps
 
-// One record: its size in 16-bit words, its function, 16-bit parameters, then raw bytes (of even
-// length, as every record is a whole number of words).
-std::vector<std::uint8_t> Record(std::uint16_t function, std::initializer_list<std::int16_t> words,
-                                 Bytes tail = {}) {
-  LeWriter body;
-  for (const std::int16_t word : words) body.I16(word);
-  body.Append(tail);
-  if (body.size() % 2 != 0) body.Append(std::vector<std::uint8_t>{0});
-  const std::size_t size = body.size();
-  return LeWriter()
-      .U32(static_cast<std::uint32_t>(3 + size / 2))
-      .U16(function)
-      .Append(body.Take())
-      .Take();
+// One record: its size in 16-bit words, its function, then its parameters, which always make
+// whole words.
+std::vector<std::uint8_t> Record(std::uint16_t function, Bytes parameters) {
+  std::vector<std::uint8_t> bytes;
+  ByteWriter out(bytes);
+  out.U32(static_cast<std::uint32_t>(3 + parameters.size() / 2));
+  out.U16(function);
+  out.Append(parameters);
+  return bytes;
+}
+
+std::vector<std::uint8_t> Words(std::initializer_list<int> values) {
+  std::vector<std::uint8_t> bytes;
+  ByteWriter out(bytes);
+  for (const int value : values) out.U16(static_cast<std::uint16_t>(value));
+  return bytes;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> PictureMetafile(Bytes dib, int width, int height, int extentX,
                                           int extentY) {
-  const auto word = [](int value) { return static_cast<std::int16_t>(value); };
   // StretchDIBits' parameters come last to first: raster operation, colour usage, source height,
-  // width, y, x, destination height, width, y, x.
-  LeWriter stretch;
-  stretch.U32(SourceCopy).U16(RgbColours);
-  for (const int value : {height, width, 0, 0, extentY, extentX, 0, 0}) stretch.I16(word(value));
-  stretch.Append(dib);
-  const std::vector<std::uint8_t> stretchBody = stretch.Take();
+  // width, y, x, destination height, width, y, x, then the bitmap.
+  std::vector<std::uint8_t> stretch;
+  ByteWriter out(stretch);
+  out.U32(SourceCopy);
+  out.U16(RgbColours);
+  out.Append(Words({height, width, 0, 0, extentY, extentX, 0, 0}));
+  out.Append(dib);
+  if (stretch.size() % 2 != 0) out.U8(0);
 
   const std::vector<std::vector<std::uint8_t>> records = {
-      Record(MetaSetWindowOrg, {0, 0}),
-      Record(MetaSetWindowExt, {word(extentY), word(extentX)}),
-      Record(MetaStretchDib, {}, stretchBody),
+      Record(MetaSetWindowOrg, Words({0, 0})),
+      Record(MetaSetWindowExt, Words({extentY, extentX})),
+      Record(MetaStretchDib, stretch),
       Record(MetaEof, {}),
   };
   std::size_t words = HeaderWords, largest = 0;
@@ -62,14 +65,17 @@ std::vector<std::uint8_t> PictureMetafile(Bytes dib, int width, int height, int 
     words += record.size() / 2;
     largest = std::max(largest, record.size() / 2);
   }
-  LeWriter out;
-  out.U16(MemoryMetafile).U16(HeaderWords).U16(MetafileVersion);
-  out.U32(static_cast<std::uint32_t>(words));
-  out.U16(0);  // no objects (pens, brushes) are created
-  out.U32(static_cast<std::uint32_t>(largest));
-  out.U16(0);  // unused
-  for (const auto& record : records) out.Append(record);
-  return out.Take();
+  std::vector<std::uint8_t> metafile;
+  ByteWriter header(metafile);
+  header.U16(MemoryMetafile);
+  header.U16(HeaderWords);
+  header.U16(MetafileVersion);
+  header.U32(static_cast<std::uint32_t>(words));
+  header.U16(0);  // no objects (pens, brushes) are created
+  header.U32(static_cast<std::uint32_t>(largest));
+  header.U16(0);  // unused
+  for (const auto& record : records) header.Append(record);
+  return metafile;
 }
 
 }  // namespace nadrasil::tools
