@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
+
+#include "content/printable_tag.h"
 
 namespace nadrasil {
 namespace {
@@ -74,21 +78,6 @@ std::uint32_t ReadLe(Bytes bytes, std::size_t offset, int size) {
   return value;
 }
 
-// Shows four bytes as text, with anything unprintable as a hex escape.
-std::string Printable(Bytes bytes) {
-  std::string text = "\"";
-  for (std::uint8_t byte : bytes) {
-    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-      text += char(byte);
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
-    }
-  }
-  return text + "\"";
-}
-
 [[noreturn]] void Reject(const HeaderField& field, const std::string& found, const std::string& expected) {
   throw ContentError("recitation clip: " + std::string(field.name) + " at offset " +
                      std::to_string(field.offset) + " is " + found + ", expected " + expected);
@@ -117,6 +106,10 @@ std::int16_t ToInt16(float sample) {
 // A decoder set up from the header. The decoder's usual skip of its first 1024 output samples is
 // turned off so that every block yields its 512 samples, as the sample count promises.
 CodecContext OpenDecoder(Bytes clip, const ClipLayout& layout) {
+  // libavcodec would print its own complaints about a bad block on standard error, between
+  // ours; a rejected block is reported through ClipDecoding::failedBlocks instead.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_WMAV2);
   if (!codec) throw ContentError("recitation clip: this libavcodec has no WMA v2 decoder");
   CodecContext context(avcodec_alloc_context3(codec));
@@ -168,7 +161,7 @@ ClipLayout ParseClip(Bytes clip) {
     switch (field.rule) {
       case Rule::Tag:
         if (!std::equal(field.tag.begin(), field.tag.end(), clip.begin() + std::ptrdiff_t(field.offset)))
-          Reject(field, Printable(clip.subspan(field.offset, 4)), "\"" + std::string(field.tag) + "\"");
+          Reject(field, PrintableTag(clip.subspan(field.offset, 4)), "\"" + std::string(field.tag) + "\"");
         break;
       case Rule::Fixed:
         if (found != field.value) Reject(field, std::to_string(found), std::to_string(field.value));

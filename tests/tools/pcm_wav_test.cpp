@@ -86,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadWav{"TwentyFourBit", [](Wav& w) { PutLe(w, 34, 24, 2); }, "24-bit samples, not 16-bit"},
         BadWav{"NoChannels", [](Wav& w) { PutLe(w, 22, 0, 2); }, "no channels"},
         BadWav{"DataOverruns", [](Wav& w) { PutLe(w, 40, 1000, 4); },
-               "\"data\" chunk claims 1000 bytes but only 16 follow"},
+               "\"data\" chunk at byte 36 claims 1000 bytes but only 16 follow"},
+        // A wrong chunk size lands the reader in sample data: its bytes are shown escaped.
+        BadWav{"BinaryTagOverruns", [](Wav& w) { PutLe(w, 36, 0x6261FF01, 4); PutLe(w, 40, 1000, 4); },
+               "\"\\x01\\xFFab\" chunk at byte 36 claims 1000 bytes but only 16 follow"},
         BadWav{"HalfASample",
                [](Wav& w) {
                  w.push_back(0);

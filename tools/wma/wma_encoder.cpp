@@ -27,7 +27,10 @@ class LittleEndianWriter {
   std::vector<std::uint8_t>& out_;
 };
 
-void WriteHeader(std::vector<std::uint8_t>& out, int blocks) {
+}  // namespace
+
+std::vector<std::uint8_t> ClipHeader(int blocks) {
+  std::vector<std::uint8_t> out;
   const std::uint32_t dataBytes = std::uint32_t(blocks) * BlockBytes;
   LittleEndianWriter w(out);
   w.Tag("RIFF");
@@ -50,9 +53,8 @@ void WriteHeader(std::vector<std::uint8_t>& out, int blocks) {
   w.U32(std::uint32_t(blocks) * BlockSamples);
   w.Tag("data");
   w.U32(dataBytes);
+  return out;
 }
-
-}  // namespace
 
 int BlocksToCarry(std::size_t sampleCount) {
   return int((sampleCount + EncoderDelay + BlockSamples - 1) / BlockSamples);
@@ -66,9 +68,8 @@ std::vector<std::uint8_t> EncodeClip(std::span<const std::int16_t> pcm, int bloc
   auto sourceAt = [&](long index) {
     return index >= 0 && std::size_t(index) < carried ? double(pcm[std::size_t(index)]) : 0.0;
   };
-  std::vector<std::uint8_t> clip;
+  std::vector<std::uint8_t> clip = ClipHeader(blocks);
   clip.reserve(HeaderBytes + std::size_t(blocks) * BlockBytes);
-  WriteHeader(clip, blocks);
   std::array<double, WindowSamples> window{};
   for (int block = 0; block < blocks; ++block) {
     const long start = long(block) * BlockSamples - EncoderDelay;
