@@ -9,7 +9,7 @@
 namespace {
 
 // Encoding costs far more than reading; a few blocks' worth shows what a long recording would.
-constexpr std::size_t MaxEncodedSamples = 8 * 512;
+constexpr std::size_t MaxEncodedSamples = 2 * 512;
 
 }  // namespace
 

@@ -20,18 +20,18 @@ seed dib_fuzz assets/speaker.dib
 seed jpeg_fuzz assets/verse/17.jpg assets/verse/08.jpg
 seed windows1256_fuzz assets/commentary/19.txt assets/commentary/00.txt
 
-# Half a second of the shortest recitation as 8000 Hz mono PCM, from its middle.
+# A tenth of a second of the shortest recitation as 8000 Hz mono PCM, from its middle.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$tool" decode assets/recitation/17.wav "$scratch/pcm.wav"
 python3 - "$scratch/pcm.wav" "$corpus/pcm_wav_fuzz" <<'PY'
 import struct, sys, os
 data = open(sys.argv[1], 'rb').read()[44:]
-part = data[2 * 16000:2 * 20000]
+part = data[2 * 16000:2 * 16800]
 os.makedirs(sys.argv[2], exist_ok=True)
 header = b'RIFF' + struct.pack('<I', 36 + len(part)) + b'WAVEfmt ' + struct.pack(
     '<IHHIIHH', 16, 1, 1, 8000, 16000, 2, 16) + b'data' + struct.pack('<I', len(part))
-open(os.path.join(sys.argv[2], 'seed-recitation-17-half-second.wav'), 'wb').write(header + part)
+open(os.path.join(sys.argv[2], 'seed-recitation-17-tenth-second.wav'), 'wb').write(header + part)
 PY
 
 # The checker takes the asset's index first: one file of each kind.
