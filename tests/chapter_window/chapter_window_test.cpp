@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <QTest>
 #include <map>
+#include <memory>
 
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
@@ -245,8 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Text2", Qt::Key_Space, false},
                       KeyCase{"OLE1", Qt::Key_Return, false}),
     [](const auto& info) {
-      return std::string(info.param.focus) + "_" +
-             QTest::toString(info.param.key) + std::to_string(info.index);
+      // QTest::toString hands over a new[] string.
+      const std::unique_ptr<char[]> key(QTest::toString(info.param.key));
+      return std::string(info.param.focus) + "_" + key.get() + std::to_string(info.index);
     });
 
 TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls) {
