@@ -29,8 +29,9 @@ QByteArray WhereQtLooked() {
 
 void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "nadrasil: this program needs a graphical desktop to show its windows, "
-                         "and none could be reached (%s).\n",
+    std::fprintf(stderr,
+                 "nadrasil: this program needs a graphical desktop to show its windows, "
+                 "and none could be reached (%s).\n",
                  WhereQtLooked().constData());
     std::fflush(stderr);
     std::_Exit(NoDesktopStatus);

@@ -6,7 +6,7 @@
 #include "app/desktop_required.h"
 #include "app/reader.h"
 #include "app/reader_application.h"
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 #include "content/content_store.h"
 
 int main() {

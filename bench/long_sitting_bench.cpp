@@ -15,11 +15,11 @@
 #include <fstream>
 #include <string>
 
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
 #include "main_window/main_window.h"
-#include "tests/chapter_window/modal_probe.h"
+#include "tests/support/modal_probe.h"
 
 namespace nadrasil {
 namespace {
@@ -36,7 +36,8 @@ double StatusMegabytes(const std::string& field) {
 }
 
 QString HotspotName(int chapter) {
-  return chapter == 0 ? QStringLiteral("mnuViewOptions") : QStringLiteral("mnuViewOptions%1").arg(chapter);
+  return chapter == 0 ? QStringLiteral("mnuViewOptions")
+                      : QStringLiteral("mnuViewOptions%1").arg(chapter);
 }
 
 // Opens a chapter by its hotspot; while its window is open, starts the recitation, restarts it
@@ -64,7 +65,7 @@ void LongSitting(benchmark::State& state) {
   const ContentStore store;
   QtAudioOutput output;
   int handedOver = 0;
-  QObject::connect(&output, &QtAudioOutput::samplesHandedOver, &output, [&] { ++handedOver; });
+  QObject::connect(&output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output, [&] { ++handedOver; });
   MainWindow main(store, output);
   main.show();
   if (!QTest::qWaitForWindowExposed(&main)) {

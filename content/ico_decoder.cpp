@@ -25,9 +25,10 @@ IconImage DecodeIconBitmap(Bytes bitmap, int index) {
   const int doubledHeight = in.I32(8);
   if (width <= 0 || width > LargestIconSide || doubledHeight <= 0 ||
       doubledHeight > 2 * LargestIconSide || doubledHeight % 2)
-    throw ContentError(which + "is " + std::to_string(width) + "x" + std::to_string(doubledHeight / 2) +
-                       ", not a size an icon image may have (1 to " + std::to_string(LargestIconSide) +
-                       " pixels a side)");
+    throw ContentError(which + "is " + std::to_string(width) + "x" +
+                       std::to_string(doubledHeight / 2) +
+                       ", not a size an icon image may have (1 to " +
+                       std::to_string(LargestIconSide) + " pixels a side)");
   if (in.U16(14) != 4) throw ContentError(which + "is not 4 bits per pixel");
   if (in.U32(16) != 0) throw ContentError(which + "is compressed");
   const int height = doubledHeight / 2;

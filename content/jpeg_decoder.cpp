@@ -51,14 +51,15 @@ bool ReadRows(Decompression& d, std::uint8_t* pixels, std::size_t stride) {
 RgbImage DecodeJpeg(Bytes jpeg) {
   if (jpeg.empty()) throw ContentError("JPEG data is empty");
   Decompression d;
-  if (!ReadHeader(d, jpeg)) throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);
+  if (!ReadHeader(d, jpeg))
+    throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);
   // Checked before anything is allocated for the picture: a header costs nothing to forge.
   if (d.info.output_width > static_cast<JDIMENSION>(LargestJpeg.width) ||
       d.info.output_height > static_cast<JDIMENSION>(LargestJpeg.height))
     throw ContentError("JPEG is " + std::to_string(d.info.output_width) + "x" +
                        std::to_string(d.info.output_height) + " pixels, larger than any picture (" +
-                       std::to_string(LargestJpeg.width) + "x" + std::to_string(LargestJpeg.height) +
-                       ")");
+                       std::to_string(LargestJpeg.width) + "x" +
+                       std::to_string(LargestJpeg.height) + ")");
   // Our pictures are baseline; a progressive file could make every one of thousands of scans
   // walk the whole picture.
   if (d.info.progressive_mode || d.info.arith_code)
@@ -73,7 +74,8 @@ RgbImage DecodeJpeg(Bytes jpeg) {
   if (!ReadRows(d, image.pixels.data(), stride))
     throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);
   // A file cut short decodes with grey fill and a warning; an asset must be whole.
-  if (d.trap.troubled) throw ContentError(std::string("JPEG data is corrupt or cut short: ") + d.trap.message);
+  if (d.trap.troubled)
+    throw ContentError(std::string("JPEG data is corrupt or cut short: ") + d.trap.message);
   return image;
 }
 

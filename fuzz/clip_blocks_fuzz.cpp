@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/clip_format.h"
 #include "content/recitation_clip.h"
 #include "fuzz/fuzz_check.h"
-#include "tools/wma/wma_encoder.h"
 
 namespace {
 
@@ -20,9 +20,8 @@ constexpr std::size_t MaxBlocks = 64;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace nadrasil;
   const std::size_t skip = size >= ClipHeaderBytes ? ClipHeaderBytes : 0;
-  const std::size_t blocks =
-      std::clamp<std::size_t>((size - skip) / ClipBlockBytes, 1, MaxBlocks);
-  std::vector<std::uint8_t> clip = tools::wma::ClipHeader(int(blocks));
+  const std::size_t blocks = std::clamp<std::size_t>((size - skip) / ClipBlockBytes, 1, MaxBlocks);
+  std::vector<std::uint8_t> clip = ClipHeader(int(blocks));
   clip.resize(ClipHeaderBytes + blocks * ClipBlockBytes, 0);
   std::copy_n(data + skip, std::min(size - skip, blocks * ClipBlockBytes),
               clip.begin() + std::ptrdiff_t(ClipHeaderBytes));

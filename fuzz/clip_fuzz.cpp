@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const ClipDecoding decoding = DecodeClipBlocks({data, size});
     const ClipLayout layout = ParseClip({data, size});
-    NADRASIL_FUZZ_CHECK(decoding.clip.samples.size() == std::size_t(layout.blocks) * ClipBlockSamples);
+    NADRASIL_FUZZ_CHECK(decoding.clip.samples.size() ==
+                        std::size_t(layout.blocks) * ClipBlockSamples);
     NADRASIL_FUZZ_CHECK(decoding.failedBlocks.size() <= std::size_t(layout.blocks));
   } catch (const ContentError&) {
   }

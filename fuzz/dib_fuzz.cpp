@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RgbImage image = DecodeDib24({data, size});
     NADRASIL_FUZZ_CHECK(image.width >= 1 && image.width <= SpeakerPictureSize.width);
     NADRASIL_FUZZ_CHECK(image.height >= 1 && image.height <= SpeakerPictureSize.height);
-    NADRASIL_FUZZ_CHECK(image.pixels.size() == 3 * std::size_t(image.width) * std::size_t(image.height));
+    NADRASIL_FUZZ_CHECK(image.pixels.size() ==
+                        3 * std::size_t(image.width) * std::size_t(image.height));
   } catch (const ContentError&) {
   }
   return 0;

@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NADRASIL_FUZZ_CHECK(!images.empty() && images.size() <= std::size_t(WindowIconImageCount));
     for (const IconImage& icon : images) {
       const std::size_t pixels = std::size_t(icon.image.width) * std::size_t(icon.image.height);
-      NADRASIL_FUZZ_CHECK(icon.image.width <= LargestIconSide && icon.image.height <= LargestIconSide);
-      NADRASIL_FUZZ_CHECK(icon.image.pixels.size() == 3 * pixels && icon.transparent.size() == pixels);
+      NADRASIL_FUZZ_CHECK(icon.image.width <= LargestIconSide &&
+                          icon.image.height <= LargestIconSide);
+      NADRASIL_FUZZ_CHECK(icon.image.pixels.size() == 3 * pixels &&
+                          icon.transparent.size() == pixels);
     }
   } catch (const ContentError&) {
   }

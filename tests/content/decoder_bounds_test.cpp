@@ -75,22 +75,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Forgery{"IcoOf65535Entries", IconOfManyEntries, [](Bytes b) { DecodeIco(b); },
                 "ICO file lists 65535 images, more than the 2 an icon has"},
-        Forgery{"IcoImageOf64",
-                [] {
-                  ByteVector icon = Stored({AssetKind::WindowIcon});
-                  Put16(icon, 38 + 4, 64);   // width
-                  Put16(icon, 38 + 8, 128);  // height, colour and mask
-                  return icon;
-                },
-                [](Bytes b) { DecodeIco(b); },
-                "icon image 1: is 64x64, not a size an icon image may have (1 to 32 pixels a side)"},
+        Forgery{
+            "IcoImageOf64",
+            [] {
+              ByteVector icon = Stored({AssetKind::WindowIcon});
+              Put16(icon, 38 + 4, 64);   // width
+              Put16(icon, 38 + 8, 128);  // height, colour and mask
+              return icon;
+            },
+            [](Bytes b) { DecodeIco(b); },
+            "icon image 1: is 64x64, not a size an icon image may have (1 to 32 pixels a side)"},
         Forgery{"BitmapOf33",
                 [] {
                   ByteVector dib = Stored({AssetKind::SpeakerPicture});
                   Put16(dib, 4, 33);
                   return dib;
                 },
-                [](Bytes b) { DecodeDib24(b); }, "bitmap is 33x32, not 1 to 32x32 pixels, bottom-up"},
+                [](Bytes b) { DecodeDib24(b); },
+                "bitmap is 33x32, not 1 to 32x32 pixels, bottom-up"},
         // The 8192x8192 header of the report: 0.7 GB and 2 s before it was refused.
         Forgery{"JpegOf8192Square",
                 [] {

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using ByteVector = std::vector<std::uint8_t>;
 
 struct Outcome {
-  int status = -1;  // exit status; 128 + signal if killed
+  int status = -1;   // exit status; 128 + signal if killed
   std::string said;  // stdout and stderr together
 };
 
@@ -149,20 +149,23 @@ TEST_F(AssetToolFaults, EncodingOntoAFullDeviceFailsAndSaysSo) {
   WriteAll(dir_ / "good.wav", ToneWav());
   const Outcome run = RunTool({"encode", (dir_ / "good.wav").string(), "/dev/full"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.said.find("/dev/full: cannot be written: No space left on device"), std::string::npos)
+  EXPECT_NE(run.said.find("/dev/full: cannot be written: No space left on device"),
+            std::string::npos)
       << run.said;
 }
 
 TEST_F(AssetToolFaults, EncodingOntoAFullDiskKeepsTheOldFileAndLeavesNoOther) {
   if (!MountAlmostFullDisk(0)) GTEST_SKIP() << "needs root and a tmpfs it may mount";
   WriteAll(dir_ / "good.wav", ToneWav());
-  const Outcome run = RunTool({"encode", (dir_ / "good.wav").string(), (full_ / "filler").string()});
+  const Outcome run =
+      RunTool({"encode", (dir_ / "good.wav").string(), (full_ / "filler").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.said.find("filler: cannot be written"), std::string::npos) << run.said;
   EXPECT_NE(run.said.find("No space left on device"), std::string::npos) << run.said;
   EXPECT_EQ(Names(full_), std::vector<std::string>{"filler"});
   const ByteVector kept = ReadAll(full_ / "filler");
-  EXPECT_TRUE(!kept.empty() && std::all_of(kept.begin(), kept.end(), [](auto b) { return b == 'x'; }));
+  EXPECT_TRUE(!kept.empty() &&
+              std::all_of(kept.begin(), kept.end(), [](auto b) { return b == 'x'; }));
 }
 
 TEST_F(AssetToolFaults, DecodingOverItsOwnInputOntoAFullDiskKeepsTheInput) {
@@ -172,7 +175,8 @@ TEST_F(AssetToolFaults, DecodingOverItsOwnInputOntoAFullDiskKeepsTheInput) {
   const std::string path = (full_ / "clip.wav").string();
   const Outcome run = RunTool({"decode", path, path});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.said.find("clip.wav: cannot be written: No space left on device"), std::string::npos)
+  EXPECT_NE(run.said.find("clip.wav: cannot be written: No space left on device"),
+            std::string::npos)
       << run.said;
   EXPECT_EQ(ReadAll(path), clip);
   EXPECT_EQ(Names(full_), (std::vector<std::string>{"clip.wav", "filler"}));
@@ -184,7 +188,8 @@ TEST_F(AssetToolFaults, AFailedWriteOverTheInputKeepsTheInputWithoutRoot) {
   const std::string path = (dir_ / "clip.wav").string();
   const Outcome run = RunTool({"decode", path, path}, 64 * 1024);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.said.find("clip.wav: cannot be written: File too large"), std::string::npos) << run.said;
+  EXPECT_NE(run.said.find("clip.wav: cannot be written: File too large"), std::string::npos)
+      << run.said;
   EXPECT_EQ(ReadAll(path), clip);
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"clip.wav"});
 }
@@ -195,7 +200,7 @@ struct InputCase {
   std::string name;
   std::string command;
   std::function<void(const fs::path& input)> make;  // puts the input in place
-  std::string message;  // part of what the tool must say
+  std::string message;                              // part of what the tool must say
 };
 
 class BadInputs : public AssetToolFaults, public ::testing::WithParamInterface<InputCase> {};
@@ -206,11 +211,13 @@ TEST_P(BadInputs, AreRefusedByNameWithNoOutput) {
   GetParam().make(input);
   const Outcome run = RunTool({GetParam().command, input.string(), output.string()});
   EXPECT_EQ(run.status, 1) << run.said;
-  EXPECT_NE(run.said.find(input.string() + ": " + GetParam().message), std::string::npos) << run.said;
+  EXPECT_NE(run.said.find(input.string() + ": " + GetParam().message), std::string::npos)
+      << run.said;
   EXPECT_FALSE(fs::exists(output));
   // Every line is the tool's own, in plain text: no library's log lines, no raw bytes.
   std::size_t lineStart = 0;
-  for (std::size_t end; (end = run.said.find('\n', lineStart)) != std::string::npos; lineStart = end + 1)
+  for (std::size_t end; (end = run.said.find('\n', lineStart)) != std::string::npos;
+       lineStart = end + 1)
     EXPECT_EQ(run.said.compare(lineStart, 16, "nadrasil-assets "), 0) << run.said;
   for (const char c : run.said) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << run.said;
 }
@@ -225,7 +232,7 @@ ByteVector WithBinaryTag() {
   ByteVector wav = ToneWav(10);
   const std::uint8_t tag[] = {0x01, 0xFF, 'a', 'b'};
   std::copy(std::begin(tag), std::end(tag), wav.begin() + 36);  // the data chunk's id
-  wav[40] = 0xE8, wav[41] = 0x03;                                 // and it claims 1000 bytes
+  wav[40] = 0xE8, wav[41] = 0x03;                               // and it claims 1000 bytes
   return wav;
 }
 
@@ -249,9 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "is 2147483648 bytes, more than the 4194304 bytes taken"},
         InputCase{"EmptyDataChunk", "encode", [](const fs::path& p) { WriteAll(p, ToneWav(0)); },
                   "its data chunk holds no samples; a clip needs sound"},
-        InputCase{"BinaryChunkTag", "encode", [](const fs::path& p) { WriteAll(p, WithBinaryTag()); },
+        InputCase{"BinaryChunkTag", "encode",
+                  [](const fs::path& p) { WriteAll(p, WithBinaryTag()); },
                   "\"\\x01\\xFFab\" chunk at byte 36 claims 1000 bytes but only 20 follow"},
-        InputCase{"GarbageBlocks", "decode", [](const fs::path& p) { WriteAll(p, WithGarbageBlocks()); },
+        InputCase{"GarbageBlocks", "decode",
+                  [](const fs::path& p) { WriteAll(p, WithGarbageBlocks()); },
                   "140 of its 140 blocks do not decode (blocks 0, 1, 2, 3, 4, 5, 6, 7, ...)"}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
@@ -269,12 +278,12 @@ TEST_F(AssetToolFaults, CheckReportsEveryProblemWhateverItMeets) {
 
   const Outcome run = RunTool({"check", assets.string()});
   EXPECT_EQ(run.status, 1);
-  for (const std::string& expected : {
-           (assets / "main_art.jpg").string() + ": cannot be opened: No such file or directory",
-           (assets / "verse/05.jpg").string() + ": cannot be read: Is a directory",
-           (assets / "commentary/03.txt").string() + ": is not a regular file",
-           (assets / "recitation/04.wav").string() + ": is 2147483648 bytes, more than the",
-           std::string("4 asset problem(s)")})
+  for (const std::string& expected :
+       {(assets / "main_art.jpg").string() + ": cannot be opened: No such file or directory",
+        (assets / "verse/05.jpg").string() + ": cannot be read: Is a directory",
+        (assets / "commentary/03.txt").string() + ": is not a regular file",
+        (assets / "recitation/04.wav").string() + ": is 2147483648 bytes, more than the",
+        std::string("4 asset problem(s)")})
     EXPECT_NE(run.said.find(expected), std::string::npos) << expected << "\nin:\n" << run.said;
 }
 

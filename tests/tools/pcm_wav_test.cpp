@@ -73,7 +73,8 @@ TEST_P(BadWavFiles, AreRejectedSayingWhy) {
     ReadPcmWav(wav);
     FAIL() << "accepted";
   } catch (const WavError& error) {
-    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
+        << error.what();
   }
 }
 
@@ -82,13 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadWav{"NotRiff", [](Wav& w) { w[0] = 'X'; }, "not a RIFF WAVE file"},
         BadWav{"TooShort", [](Wav& w) { w.resize(6); }, "not a RIFF WAVE file"},
-        BadWav{"FloatSamples", [](Wav& w) { PutLe(w, 20, 3, 2); }, "sample format 3, not integer PCM (1)"},
+        BadWav{"FloatSamples", [](Wav& w) { PutLe(w, 20, 3, 2); },
+               "sample format 3, not integer PCM (1)"},
         BadWav{"TwentyFourBit", [](Wav& w) { PutLe(w, 34, 24, 2); }, "24-bit samples, not 16-bit"},
         BadWav{"NoChannels", [](Wav& w) { PutLe(w, 22, 0, 2); }, "no channels"},
         BadWav{"DataOverruns", [](Wav& w) { PutLe(w, 40, 1000, 4); },
                "\"data\" chunk at byte 36 claims 1000 bytes but only 16 follow"},
         // A wrong chunk size lands the reader in sample data: its bytes are shown escaped.
-        BadWav{"BinaryTagOverruns", [](Wav& w) { PutLe(w, 36, 0x6261FF01, 4); PutLe(w, 40, 1000, 4); },
+        BadWav{"BinaryTagOverruns",
+               [](Wav& w) {
+                 PutLe(w, 36, 0x6261FF01, 4);
+                 PutLe(w, 40, 1000, 4);
+               },
                "\"\\x01\\xFFab\" chunk at byte 36 claims 1000 bytes but only 16 follow"},
         BadWav{"HalfASample",
                [](Wav& w) {

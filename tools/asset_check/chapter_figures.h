@@ -57,7 +57,8 @@ inline constexpr std::array<ChapterFigures, ChapterCount> Figures{{
 }};
 
 inline constexpr int MainArtWidth = MainArtSize.width, MainArtHeight = MainArtSize.height;
-inline constexpr int VerseImageWidth = VerseImageSize.width, VerseImageHeight = VerseImageSize.height;
+inline constexpr int VerseImageWidth = VerseImageSize.width,
+                     VerseImageHeight = VerseImageSize.height;
 inline constexpr int LongestCommentaryLine = 85;  // characters, CR LF not counted
 
 }  // namespace nadrasil::tools

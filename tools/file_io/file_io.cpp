@@ -53,7 +53,7 @@ std::vector<std::uint8_t> ReadFileBounded(const std::filesystem::path& path, std
   const auto size = static_cast<std::uintmax_t>(status.st_size);
   if (size > maxBytes)
     throw FileError(path, "is " + std::to_string(size) + " bytes, more than the " +
-                    std::to_string(maxBytes) + " bytes taken");
+                              std::to_string(maxBytes) + " bytes taken");
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   std::size_t done = 0;

@@ -12,9 +12,6 @@ namespace nadrasil::tools::wma {
 // the first block's window starts half a block before the source, so the source starts clean.
 inline constexpr int EncoderDelay = 512;
 
-// The 68-byte header of a clip of `blocks` blocks.
-std::vector<std::uint8_t> ClipHeader(int blocks);
-
 // Blocks a clip needs to carry `sampleCount` source samples whole.
 int BlocksToCarry(std::size_t sampleCount);
 
