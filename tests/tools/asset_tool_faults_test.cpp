@@ -194,6 +194,22 @@ TEST_F(AssetToolFaults, AFailedWriteOverTheInputKeepsTheInputWithoutRoot) {
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"clip.wav"});
 }
 
+TEST_F(AssetToolFaults, OutputThroughASymbolicLinkReplacesTheFileItNamesKeepingItsMode) {
+  WriteAll(dir_ / "good.wav", ToneWav());
+  WriteAll(dir_ / "real.wav", {'o', 'l', 'd'});
+  fs::permissions(dir_ / "real.wav",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real.wav", dir_ / "link.wav");
+  const Outcome run =
+      RunTool({"encode", (dir_ / "good.wav").string(), (dir_ / "link.wav").string()});
+  EXPECT_EQ(run.status, 0) << run.said;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
+  EXPECT_EQ(ReadAll(dir_ / "real.wav").size(), 68u + 9 * 64);  // 4000 samples: 9 blocks
+  EXPECT_EQ(fs::status(dir_ / "real.wav").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"good.wav", "link.wav", "real.wav"}));
+}
+
 // ---- Inputs -------------------------------------------------------------------------------
 
 struct InputCase {
