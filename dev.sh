@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The two set-up commands of a fresh Debian 12 machine:
 #   ./dev.sh run    install what is missing, build the reader and start it
-#   ./dev.sh test   install what is missing, build everything and run every test
+#   ./dev.sh test   install what is missing, build everything and run every test, then build it
+#                   again with the sanitizers (preset asan) and run every test and each fuzzer
+#                   briefly
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,6 +21,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
   libgsf-1-dev python3-olefile libwmf-bin
+  clang libclang-rt-14-dev llvm
 )
 
 install_missing() {
@@ -50,7 +53,10 @@ case "${1:-}" in
     install_missing "${reader_packages[@]}" "${test_packages[@]}"
     cmake --preset dev
     cmake --build --preset dev -j "$jobs"
-    exec tests/e2e/with_desktop.sh ctest --preset dev -j "$jobs"
+    tests/e2e/with_desktop.sh ctest --preset dev -j "$jobs"
+    cmake --preset asan
+    cmake --build --preset asan -j "$jobs"
+    exec tests/e2e/with_desktop.sh ctest --preset asan -j "$jobs"
     ;;
   *)
     echo "usage: ./dev.sh run | ./dev.sh test" >&2

@@ -8,6 +8,7 @@
 
 #include "content/byte_reader.h"
 #include "content/byte_writer.h"
+#include "content/printable_tag.h"
 
 namespace nadrasil {
 namespace {
@@ -71,21 +72,6 @@ static_assert(FieldsTileTheHeader(), "the fields must cover the header, in order
 
 constexpr bool ChecksLast(Rule rule) { return rule == Rule::SampleCount; }
 
-// Shows four bytes as text, with anything unprintable as a hex escape.
-std::string Printable(Bytes bytes) {
-  std::string text = "\"";
-  for (std::uint8_t byte : bytes) {
-    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-      text += char(byte);
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
-    }
-  }
-  return text + "\"";
-}
-
 [[noreturn]] void Reject(const HeaderField& field, const std::string& found,
                          const std::string& expected) {
   throw ContentError("recitation clip: " + std::string(field.name) + " at offset " +
@@ -100,7 +86,8 @@ void Check(const HeaderField& field, const ByteReader& clip) {
   switch (field.rule) {
     case Rule::Tag:
       if (!clip.HasTag(field.offset, field.tag))
-        Reject(field, Printable(clip.Slice(field.offset, 4)), "\"" + std::string(field.tag) + "\"");
+        Reject(field, PrintableTag(clip.Slice(field.offset, 4)),
+               "\"" + std::string(field.tag) + "\"");
       break;
     case Rule::Fixed:
       if (found != field.value) Reject(field, std::to_string(found), std::to_string(field.value));

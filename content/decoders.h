@@ -12,13 +12,15 @@ namespace nadrasil {
 // Format decoders for the stored assets. Each throws ContentError, with a message that says what
 // is wrong but not which asset it is (the caller knows that), for bytes it cannot decode.
 
-// Baseline or progressive JPEG to 8-bit RGB through libjpeg-turbo.
+// Baseline JPEG no larger than LargestJpeg to 8-bit RGB through libjpeg-turbo.
 RgbImage DecodeJpeg(Bytes jpeg);
 
-// Every image of an ICO file in directory order; 4-bit palette images with a 1-bit mask.
+// Every image of an ICO file in directory order; 4-bit palette images with a 1-bit mask, at most
+// WindowIconImageCount of them, none wider or taller than LargestIconSide.
 std::vector<IconImage> DecodeIco(Bytes ico);
 
-// A bottom-up, uncompressed 24-bit device-independent bitmap: a 40-byte info header, then pixels.
+// A bottom-up, uncompressed 24-bit device-independent bitmap: a 40-byte info header, then pixels;
+// no larger than SpeakerPictureSize.
 RgbImage DecodeDib24(Bytes dib);
 
 // Windows-1256 to UTF-16, one character per byte, nothing else changed.

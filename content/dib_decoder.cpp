@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/byte_reader.h"
 #include "content/decoders.h"
+#include "content/picture_sizes.h"
 
 namespace nadrasil {
 
@@ -10,8 +11,11 @@ RgbImage DecodeDib24(Bytes dib) {
   if (in.U32(0) != InfoHeaderSize) throw ContentError("bitmap header is not 40 bytes");
   const int width = in.I32(4);
   const int height = in.I32(8);  // positive: rows bottom to top
-  if (width <= 0 || width > 4096 || height <= 0 || height > 4096)
-    throw ContentError("bitmap has an unusable size");
+  if (width <= 0 || width > SpeakerPictureSize.width || height <= 0 ||
+      height > SpeakerPictureSize.height)
+    throw ContentError("bitmap is " + std::to_string(width) + "x" + std::to_string(height) +
+                       ", not 1 to " + std::to_string(SpeakerPictureSize.width) + "x" +
+                       std::to_string(SpeakerPictureSize.height) + " pixels, bottom-up");
   if (in.U16(12) != 1 || in.U16(14) != 24 || in.U32(16) != 0)
     throw ContentError("bitmap is not an uncompressed 24-bit picture");
 

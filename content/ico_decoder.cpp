@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/byte_reader.h"
 #include "content/decoders.h"
+#include "content/picture_sizes.h"
 
 namespace nadrasil {
 namespace {
@@ -22,8 +23,12 @@ IconImage DecodeIconBitmap(Bytes bitmap, int index) {
   if (in.U32(0) != InfoHeaderSize) throw ContentError(which + "header is not 40 bytes");
   const int width = in.I32(4);
   const int doubledHeight = in.I32(8);
-  if (width <= 0 || width > 256 || doubledHeight <= 0 || doubledHeight > 512 || doubledHeight % 2)
-    throw ContentError(which + "has an unusable size");
+  if (width <= 0 || width > LargestIconSide || doubledHeight <= 0 ||
+      doubledHeight > 2 * LargestIconSide || doubledHeight % 2)
+    throw ContentError(which + "is " + std::to_string(width) + "x" +
+                       std::to_string(doubledHeight / 2) +
+                       ", not a size an icon image may have (1 to " +
+                       std::to_string(LargestIconSide) + " pixels a side)");
   if (in.U16(14) != 4) throw ContentError(which + "is not 4 bits per pixel");
   if (in.U32(16) != 0) throw ContentError(which + "is compressed");
   const int height = doubledHeight / 2;
@@ -64,6 +69,11 @@ std::vector<IconImage> DecodeIco(Bytes ico) {
   if (in.U16(0) != 0 || in.U16(2) != 1) throw ContentError("not an ICO file");
   const int count = in.U16(4);
   if (count == 0) throw ContentError("ICO file holds no image");
+  // Checked before the loop: every entry may point at the same bitmap, so the work grows with
+  // the count, not with the file.
+  if (count > WindowIconImageCount)
+    throw ContentError("ICO file lists " + std::to_string(count) + " images, more than the " +
+                       std::to_string(WindowIconImageCount) + " an icon has");
   std::vector<IconImage> images;
   for (int i = 0; i < count; ++i) {
     const std::size_t entry = HeaderSize + i * EntrySize;

@@ -4,49 +4,78 @@
 #include "content/content_error.h"
 #include "content/decoders.h"
 #include "content/jpeg_error_trap.h"
+#include "content/picture_sizes.h"
 
 namespace nadrasil {
 namespace {
 
-// A picture wider or taller than this is not one of ours; refuse it before allocating.
-constexpr JDIMENSION LargestSide = 8192;
+// libjpeg leaves a fatal error by longjmp. The work is split so that the jump is harmless: each
+// function that calls setjmp holds no object with a destructor and reads none of its own locals
+// after the jump, and everything that outlives the jump (the libjpeg object, the trap, the
+// pixels) belongs to the caller, whose frame the jump never crosses.
+struct Decompression {
+  jpeg_decompress_struct info{};  // zeroed, so destroying it is safe at any stage
+  JpegErrorTrap trap;
+
+  Decompression() { info.err = trap.Install(); }
+  ~Decompression() { jpeg_destroy_decompress(&info); }
+  Decompression(const Decompression&) = delete;
+  Decompression& operator=(const Decompression&) = delete;
+};
+
+// Reads the header and works out the RGB output size; false on a fatal error.
+bool ReadHeader(Decompression& d, Bytes jpeg) {
+  if (setjmp(d.trap.escape)) return false;
+  jpeg_create_decompress(&d.info);
+  jpeg_mem_src(&d.info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&d.info, TRUE);
+  d.info.out_color_space = JCS_RGB;
+  jpeg_calc_output_dimensions(&d.info);
+  return true;
+}
+
+// Decodes every row into `pixels`, which holds output_height rows of `stride` bytes.
+bool ReadRows(Decompression& d, std::uint8_t* pixels, std::size_t stride) {
+  if (setjmp(d.trap.escape)) return false;
+  jpeg_start_decompress(&d.info);
+  while (d.info.output_scanline < d.info.output_height) {
+    JSAMPROW row = pixels + static_cast<std::size_t>(d.info.output_scanline) * stride;
+    jpeg_read_scanlines(&d.info, &row, 1);
+  }
+  jpeg_finish_decompress(&d.info);
+  return true;
+}
 
 }  // namespace
 
 RgbImage DecodeJpeg(Bytes jpeg) {
   if (jpeg.empty()) throw ContentError("JPEG data is empty");
+  Decompression d;
+  if (!ReadHeader(d, jpeg))
+    throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);
+  // Checked before anything is allocated for the picture: a header costs nothing to forge.
+  if (d.info.output_width > static_cast<JDIMENSION>(LargestJpeg.width) ||
+      d.info.output_height > static_cast<JDIMENSION>(LargestJpeg.height))
+    throw ContentError("JPEG is " + std::to_string(d.info.output_width) + "x" +
+                       std::to_string(d.info.output_height) + " pixels, larger than any picture (" +
+                       std::to_string(LargestJpeg.width) + "x" +
+                       std::to_string(LargestJpeg.height) + ")");
+  // Our pictures are baseline; a progressive file could make every one of thousands of scans
+  // walk the whole picture.
+  if (d.info.progressive_mode || d.info.arith_code)
+    throw ContentError("JPEG is progressive or arithmetic-coded, not baseline");
+  if (d.info.output_components != 3) throw ContentError("JPEG does not decode to RGB");
+
   RgbImage image;
-  jpeg_decompress_struct info{};
-  JpegErrorTrap trap;
-  info.err = trap.Install();
-  // Objects that live across the jump are all declared above this line.
-  if (setjmp(trap.escape)) {
-    jpeg_destroy_decompress(&info);
-    throw ContentError(std::string("JPEG could not be decoded: ") + trap.message);
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-  jpeg_read_header(&info, TRUE);
-  if (info.image_width > LargestSide || info.image_height > LargestSide) {
-    jpeg_destroy_decompress(&info);
-    throw ContentError("JPEG is " + std::to_string(info.image_width) + "x" +
-                       std::to_string(info.image_height) + " pixels, too large to be an asset");
-  }
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  image.width = static_cast<int>(info.output_width);
-  image.height = static_cast<int>(info.output_height);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row =
-        image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * image.width * 3;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
+  image.width = static_cast<int>(d.info.output_width);
+  image.height = static_cast<int>(d.info.output_height);
+  const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+  image.pixels.resize(stride * image.height);
+  if (!ReadRows(d, image.pixels.data(), stride))
+    throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);
   // A file cut short decodes with grey fill and a warning; an asset must be whole.
-  if (trap.troubled)
-    throw ContentError(std::string("JPEG data is corrupt or cut short: ") + trap.message);
+  if (d.trap.troubled)
+    throw ContentError(std::string("JPEG data is corrupt or cut short: ") + d.trap.message);
   return image;
 }
 

@@ -9,9 +9,11 @@
 namespace nadrasil {
 
 // libjpeg reports a fatal error through error_exit, which must not return. The trap jumps back
-// to the setjmp(trap.escape) of the function driving libjpeg; that function keeps only trivially
-// destructible locals between the two. Warnings (corrupt or missing data that libjpeg would
-// paper over with grey) are noted as trouble too. The first message is kept.
+// to the setjmp(trap.escape) of the function driving libjpeg. For the jump to be sound that
+// function holds no object with a destructor, reads none of its own locals that changed after
+// setjmp, and keeps the libjpeg object, the trap and any output in its caller's frame (the jump
+// crosses only libjpeg's frames). Warnings (corrupt or missing data that libjpeg would paper
+// over with grey) are noted as trouble too. The first message is kept.
 struct JpegErrorTrap {
   jpeg_error_mgr manager;
   std::jmp_buf escape;

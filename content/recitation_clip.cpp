@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -42,6 +44,10 @@ std::int16_t ToInt16(float sample) {
 // A decoder set up from the header. The decoder's usual skip of its first 1024 output samples is
 // turned off so that every block yields its 512 samples, as the sample count promises.
 CodecContext OpenDecoder(const ClipLayout& layout) {
+  // libavcodec would print its own complaints about a bad block on standard error, between
+  // ours; a rejected block is reported through ClipDecoding::failedBlocks instead.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_WMAV2);
   if (!codec) throw ContentError("recitation clip: this libavcodec has no WMA v2 decoder");
   CodecContext context(avcodec_alloc_context3(codec));

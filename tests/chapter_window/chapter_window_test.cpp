@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 #include <map>
+#include <memory>
 
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
@@ -244,21 +245,19 @@ TEST_P(ChapterWindowKeys, CloseTheWindowOnlyWhereTheTableSays) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(KeysTable, ChapterWindowKeys,
-                         ::testing::Values(KeyCase{"cmdCancel", Qt::Key_Escape, true},
-                                           KeyCase{"Text2", Qt::Key_Escape, true},
-                                           KeyCase{"OLE1", Qt::Key_Escape, true},
-                                           KeyCase{"cmdCancel", Qt::Key_Return, true},
-                                           KeyCase{"cmdCancel", Qt::Key_Enter, true},
-                                           KeyCase{"cmdCancel", Qt::Key_Space, true},
-                                           KeyCase{"Text2", Qt::Key_Return, false},
-                                           KeyCase{"Text2", Qt::Key_Enter, false},
-                                           KeyCase{"Text2", Qt::Key_Space, false},
-                                           KeyCase{"OLE1", Qt::Key_Return, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.focus) + "_" +
-                                  QTest::toString(info.param.key) + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    KeysTable, ChapterWindowKeys,
+    ::testing::Values(
+        KeyCase{"cmdCancel", Qt::Key_Escape, true}, KeyCase{"Text2", Qt::Key_Escape, true},
+        KeyCase{"OLE1", Qt::Key_Escape, true}, KeyCase{"cmdCancel", Qt::Key_Return, true},
+        KeyCase{"cmdCancel", Qt::Key_Enter, true}, KeyCase{"cmdCancel", Qt::Key_Space, true},
+        KeyCase{"Text2", Qt::Key_Return, false}, KeyCase{"Text2", Qt::Key_Enter, false},
+        KeyCase{"Text2", Qt::Key_Space, false}, KeyCase{"OLE1", Qt::Key_Return, false}),
+    [](const auto& info) {
+      // QTest::toString hands over a new[] string.
+      const std::unique_ptr<char[]> key(QTest::toString(info.param.key));
+      return std::string(info.param.focus) + "_" + key.get() + std::to_string(info.index);
+    });
 
 TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls) {
   for (bool close_box : {false, true}) {

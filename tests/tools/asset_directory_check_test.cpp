@@ -42,7 +42,7 @@ TEST_F(AssetDirectory, NamesAMissingFile) {
   const auto problems = CheckAssetDirectory(dir_);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].file, dir_ / "recitation/17.wav");
-  EXPECT_EQ(problems[0].rule, "is missing or unreadable");
+  EXPECT_EQ(problems[0].rule, "cannot be opened: No such file or directory");
 }
 
 TEST_F(AssetDirectory, NamesTwoAssetsOfOneKindThatAreEqual) {

@@ -114,7 +114,9 @@ TEST_F(ClipCommands, SayWhatIsMissing) {
   for (auto command : {RunEncode, RunDecode}) {
     const auto [status, said] = Run(command, {PathOf("absent.wav"), PathOf("out.wav")});
     EXPECT_NE(status, 0);
-    EXPECT_NE(said.find("absent.wav cannot be read"), std::string::npos) << said;
+    EXPECT_NE(said.find("absent.wav: cannot be opened: No such file or directory"),
+              std::string::npos)
+        << said;
     EXPECT_NE(Run(command, {PathOf("absent.wav")}).first, 0);
   }
 }

@@ -190,6 +190,21 @@ const BrokenPicture BrokenPictures[] = {
     {"MissingItsEndMarker",
      [](const ByteVector& s, const DecodedPicture&) { return ByteVector(s.begin(), s.end() - 2); },
      "is not a complete, decodable JPEG file"},
+    // A header that declares a giant picture is judged by its header: decoding it would cost
+    // hundreds of megabytes and seconds.
+    {"DeclaresAGiantSize",
+     [](const ByteVector& s, const DecodedPicture&) {
+       ByteVector giant = s;
+       for (std::size_t at = 2; at + 9 < giant.size();
+            at += 2 + (giant[at + 2] << 8 | giant[at + 3]))
+         if (giant[at + 1] == 0xC0) {  // start of frame: length, precision, height, width
+           giant[at + 5] = giant[at + 7] = 0x20;
+           giant[at + 6] = giant[at + 8] = 0x00;
+           break;
+         }
+       return giant;
+     },
+     "is 8192x8192 pixels; it must be 554x162"},
     {"Progressive",
      [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.progressive = true}); },
      "is progressive; it must be baseline sequential"},

@@ -2,22 +2,12 @@
 #include "tools/asset_check/asset_check.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "tools/asset_check/chapter_figures.h"
+#include "tools/file_io/file_io.h"
 
 namespace nadrasil::tools {
-namespace {
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 Violations CheckAsset(AssetId id, Bytes bytes) {
   switch (id.kind) {
@@ -38,6 +28,10 @@ Violations CheckAsset(AssetId id, Bytes bytes) {
 }
 
 std::vector<Problem> CheckAssetDirectory(const std::filesystem::path& directory) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error))
+    return {{directory, error ? "is not a folder of assets: " + error.message()
+                              : "is not a folder of assets"}};
   std::vector<Problem> problems;
   // Two rules hold for the commentaries as a set rather than for each one.
   int wordEndingTatweel = 0;
@@ -47,13 +41,19 @@ std::vector<Problem> CheckAssetDirectory(const std::filesystem::path& directory)
   for (int index = 0; index < AssetCount; ++index) {
     const AssetId id = AssetAt(index);
     const std::filesystem::path path = directory / AssetFileName(id);
-    bool readable = false;
-    std::vector<std::uint8_t> bytes = ReadFile(path, readable);
-    if (!readable) {
-      problems.push_back({path, "is missing or unreadable"});
+    std::vector<std::uint8_t> bytes;
+    try {
+      bytes = ReadFileBounded(path, LargestToolInput);
+    } catch (const FileError& error) {
+      problems.push_back({path, error.reason()});
       continue;
     }
-    for (std::string& rule : CheckAsset(id, bytes)) problems.push_back({path, std::move(rule)});
+    // One asset that defeats its check must not hide the problems of the others.
+    try {
+      for (std::string& rule : CheckAsset(id, bytes)) problems.push_back({path, std::move(rule)});
+    } catch (const std::exception& failure) {
+      problems.push_back({path, std::string("could not be checked: ") + failure.what()});
+    }
     if (id.kind == AssetKind::CommentaryText) {
       wordEndingTatweel += WordEndingTatweelCount(bytes);
       longestLine = std::max(longestLine, LongestLineLength(bytes));

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "content/asset_id.h"
+#include "content/picture_sizes.h"
 
 namespace nadrasil::tools {
 
@@ -55,8 +56,9 @@ inline constexpr std::array<ChapterFigures, ChapterCount> Figures{{
     {21, 2, 229, 4, 4, {2, 3, 0, 0, 2, 0, 0, 0}, 210},
 }};
 
-inline constexpr int MainArtWidth = 573, MainArtHeight = 449;
-inline constexpr int VerseImageWidth = 554, VerseImageHeight = 162;
+inline constexpr int MainArtWidth = MainArtSize.width, MainArtHeight = MainArtSize.height;
+inline constexpr int VerseImageWidth = VerseImageSize.width,
+                     VerseImageHeight = VerseImageSize.height;
 inline constexpr int LongestCommentaryLine = 85;  // characters, CR LF not counted
 
 }  // namespace nadrasil::tools

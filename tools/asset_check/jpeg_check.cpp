@@ -54,26 +54,49 @@ void ReadHeaderFacts(jpeg_decompress_struct& cinfo, JpegFacts& facts) {
   if (!jpeg_read_icc_profile(&cinfo, &facts.icc, &facts.iccLength)) facts.icc = nullptr;
 }
 
-// Reads the header and decodes every scanline, so that damage anywhere in the file shows.
-void Inspect(Bytes jpeg, JpegFacts& facts, JpegErrorTrap& trap) {
-  jpeg_decompress_struct cinfo;
-  cinfo.err = trap.Install();
-  if (setjmp(trap.escape)) {
-    jpeg_destroy_decompress(&cinfo);
-    return;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-  jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);  // ICC profile chunks
-  jpeg_read_header(&cinfo, TRUE);
-  ReadHeaderFacts(cinfo, facts);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                              cinfo.output_width * cinfo.output_components, 1);
-  while (cinfo.output_scanline < cinfo.output_height) jpeg_read_scanlines(&cinfo, row, 1);
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
+// libjpeg leaves a fatal error by longjmp. The libjpeg object and the trap live in the caller's
+// frame, and each function that calls setjmp holds nothing with a destructor, so the jump crosses
+// only libjpeg's frames and leaves nothing to clean up.
+struct Inspection {
+  jpeg_decompress_struct cinfo{};  // zeroed, so destroying it is safe at any stage
+  JpegErrorTrap trap;
+
+  Inspection() { cinfo.err = trap.Install(); }
+  ~Inspection() { jpeg_destroy_decompress(&cinfo); }
+  Inspection(const Inspection&) = delete;
+  Inspection& operator=(const Inspection&) = delete;
+};
+
+bool ReadHeader(Inspection& in, Bytes jpeg, JpegFacts& facts) {
+  if (setjmp(in.trap.escape)) return false;
+  jpeg_create_decompress(&in.cinfo);
+  jpeg_mem_src(&in.cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_save_markers(&in.cinfo, JPEG_APP0 + 2, 0xFFFF);  // ICC profile chunks
+  jpeg_read_header(&in.cinfo, TRUE);
+  ReadHeaderFacts(in.cinfo, facts);
+  return true;
+}
+
+// Decodes every scanline, so that damage anywhere in the file shows.
+bool DecodeRows(Inspection& in) {
+  if (setjmp(in.trap.escape)) return false;
+  in.cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&in.cinfo);
+  JSAMPARRAY row =
+      (*in.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&in.cinfo), JPOOL_IMAGE,
+                                    in.cinfo.output_width * in.cinfo.output_components, 1);
+  while (in.cinfo.output_scanline < in.cinfo.output_height) jpeg_read_scanlines(&in.cinfo, row, 1);
+  jpeg_finish_decompress(&in.cinfo);
+  return true;
+}
+
+// Reads the header and, for a baseline picture no larger than the one wanted, every row. Larger
+// or progressive pictures break a rule already; decoding them would only cost time and memory
+// that a forged header can make as large as it likes.
+void Inspect(Bytes jpeg, JpegFacts& facts, Inspection& in, int width, int height) {
+  if (!ReadHeader(in, jpeg, facts)) return;
+  const bool small = facts.width <= width && facts.height <= height;
+  if (small && !in.cinfo.progressive_mode) DecodeRows(in);
 }
 
 // The start-of-frame marker says how the picture is coded; libjpeg does not report it directly.
@@ -224,12 +247,12 @@ void CheckHeaderFacts(const JpegFacts& facts, int width, int height, Violations&
 
 Violations CheckJpeg(Bytes jpeg, int width, int height) {
   JpegFacts facts{};
-  JpegErrorTrap trap;
-  Inspect(jpeg, facts, trap);
+  Inspection inspection;
+  Inspect(jpeg, facts, inspection, width, height);
   Violations violations;
-  if (trap.troubled)
-    violations.push_back(std::string("is not a complete, decodable JPEG file (") + trap.message +
-                         ")");
+  if (inspection.trap.troubled)
+    violations.push_back(std::string("is not a complete, decodable JPEG file (") +
+                         inspection.trap.message + ")");
   if (facts.headerRead) {
     CheckFrameKind(jpeg, violations);
     CheckHeaderFacts(facts, width, height, violations);

@@ -16,7 +16,7 @@ namespace nadrasil::tools {
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what, int error) {
-  throw FileError(path.string() + ": " + what + ": " + std::strerror(error));
+  throw FileError(path, what + ": " + std::strerror(error));
 }
 
 // Closes a descriptor on every path out of a scope.
@@ -43,16 +43,17 @@ class Descriptor {
 }  // namespace
 
 std::vector<std::uint8_t> ReadFileBounded(const std::filesystem::path& path, std::size_t maxBytes) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a FIFO in an input's place is refused instead of waiting for a writer.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) Fail(path, "cannot be opened", errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) Fail(path, "cannot be examined", errno);
   if (S_ISDIR(status.st_mode)) Fail(path, "cannot be read", EISDIR);
-  if (!S_ISREG(status.st_mode)) throw FileError(path.string() + ": is not a regular file");
+  if (!S_ISREG(status.st_mode)) throw FileError(path, "is not a regular file");
   const auto size = static_cast<std::uintmax_t>(status.st_size);
   if (size > maxBytes)
-    throw FileError(path.string() + ": is " + std::to_string(size) + " bytes, more than the " +
-                    std::to_string(maxBytes) + " bytes taken");
+    throw FileError(path, "is " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(maxBytes) + " bytes taken");
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   std::size_t done = 0;
@@ -75,6 +76,7 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::function<v
     const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) fail(errno);
+    if (put == 0) fail(ENOSPC);  // no progress: never spin
     done += static_cast<std::size_t>(put);
   }
 }
@@ -89,11 +91,17 @@ void WriteToStream(const std::filesystem::path& path, std::span<const std::uint8
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+void WriteFileAtomically(const std::filesystem::path& given, std::span<const std::uint8_t> bytes) {
+  std::filesystem::path path = given;
   struct stat target {};
-  if (::stat(path.c_str(), &target) == 0) {
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  if (exists) {
     if (S_ISDIR(target.st_mode)) Fail(path, "cannot be written", EISDIR);
     if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)) return WriteToStream(path, bytes);
+    // Renaming over a symbolic link would replace the link; replace the file it names instead.
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) path = std::filesystem::canonical(path, error);
+    if (error) Fail(given, "cannot be written", error.value());
   }
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -105,10 +113,15 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
     ::unlink(temporary.c_str());
     Fail(path, what, error);
   };
-  // mkstemp makes the file private; give it the mode a newly created file would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(file.get(), 0666 & ~mask) != 0) give_up("cannot be written", errno);
+  // mkstemp makes the file private; give it the mode of the file it replaces, or the mode a
+  // newly created file would have.
+  mode_t mode = target.st_mode & 07777;
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(file.get(), mode) != 0) give_up("cannot be written", errno);
 
   WriteAll(file.get(), bytes, [&](int error) { give_up("cannot be written", error); });
   if (::fsync(file.get()) != 0 && errno != EINVAL) give_up("cannot be written", errno);

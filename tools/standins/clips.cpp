@@ -8,14 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "content/asset_id.h"
 #include "tools/asset_check/chapter_figures.h"
+#include "tools/file_io/file_io.h"
 #include "tools/standins/clip_verses.h"
 #include "tools/standins/generators.h"
+#include "tools/standins/picture_files.h"
 #include "tools/standins/resample.h"
 #include "tools/wma/pcm_wav.h"
 #include "tools/wma/wma_encoder.h"
@@ -58,12 +60,6 @@ class ScratchDirectory {
   fs::path path_;
 };
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("clips: cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // One half-line read by espeak-ng, at 8000 Hz, its silent ends trimmed.
 std::vector<double> Speak(std::string_view text, const ScratchDirectory& scratch) {
   const fs::path textFile = scratch.Path() / "line.txt", wavFile = scratch.Path() / "line.wav";
@@ -73,7 +69,7 @@ std::vector<double> Speak(std::string_view text, const ScratchDirectory& scratch
                               textFile.string() + "'";
   if (std::system(command.c_str()) != 0)
     throw std::runtime_error("clips: espeak-ng failed or is missing (apt-get install espeak-ng)");
-  const PcmWav wav = ReadPcmWav(ReadBytes(wavFile));
+  const PcmWav wav = ReadPcmWav(ReadFileBounded(wavFile, LargestToolInput));
   if (wav.channels != 1)
     throw std::runtime_error("clips: espeak-ng wrote " + std::to_string(wav.channels) +
                              " channels");
@@ -137,8 +133,6 @@ std::vector<std::int16_t> ToPcm(const std::vector<double>& signal) {
 }  // namespace
 
 void GenerateClips(const fs::path& assets) {
-  const fs::path directory = assets / "recitation";
-  fs::create_directories(directory);
   const ScratchDirectory scratch;
   for (const ChapterFigures& figures : Figures) {
     // The clip carries its samples one encoder delay late, so that many fewer fit.
@@ -146,11 +140,7 @@ void GenerateClips(const fs::path& assets) {
         std::size_t(figures.clipBlocks) * SamplesPerBlock - wma::EncoderDelay;
     const std::vector<std::int16_t> pcm = ToPcm(Recitation(figures.chapter, length, scratch));
     const std::vector<std::uint8_t> clip = wma::EncodeClip(pcm, figures.clipBlocks);
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.wav", figures.chapter);
-    std::ofstream out(directory / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
-    if (!out) throw std::runtime_error("clips: cannot write " + (directory / name).string());
+    WriteAssetFile(assets / AssetFileName({AssetKind::RecitationClip, figures.chapter}), clip);
   }
 }
 

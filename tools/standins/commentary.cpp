@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "tools/asset_check/chapter_figures.h"
 #include "tools/standins/commentary_fitting.h"
 #include "tools/standins/generators.h"
+#include "tools/standins/picture_files.h"
 
 namespace nadrasil::tools {
 namespace {
@@ -79,12 +79,7 @@ void GenerateCommentaries(const std::filesystem::path& assets) {
   }
   CheckSet(texts);
   for (int chapter = 0; chapter < ChapterCount; ++chapter) {
-    const std::filesystem::path path = assets / AssetFileName({AssetKind::CommentaryText, chapter});
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(texts[chapter].data()),
-              static_cast<std::streamsize>(texts[chapter].size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    WriteAssetFile(assets / AssetFileName({AssetKind::CommentaryText, chapter}), texts[chapter]);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/byte_reader.h"
 #include "content/byte_writer.h"
+#include "content/printable_tag.h"
 
 namespace nadrasil::tools {
 namespace {
@@ -51,8 +52,9 @@ PcmWav ReadPcmWav(std::span<const std::uint8_t> bytes) {
     const std::string_view tag = TagAt(bytes, at);
     const std::uint64_t size = ReadLe(bytes, at + 4, 4);
     if (size > bytes.size() - at - 8)
-      throw WavError("\"" + std::string(tag) + "\" chunk claims " + std::to_string(size) +
-                     " bytes but only " + std::to_string(bytes.size() - at - 8) + " follow");
+      throw WavError(PrintableTag(bytes.subspan(at, 4)) + " chunk at byte " + std::to_string(at) +
+                     " claims " + std::to_string(size) + " bytes but only " +
+                     std::to_string(bytes.size() - at - 8) + " follow");
     const auto chunk = bytes.subspan(at + 8, std::size_t(size));
     if (tag == "fmt ") format = ReadFormat(chunk);
     if (tag == "data") data = chunk;

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <algorithm>
+
+namespace nadrasil {
+
+struct PixelSize {
+  int width;
+  int height;
+};
+
+// The pixel sizes of the built-in pictures.
+inline constexpr PixelSize MainArtSize{573, 449};
+inline constexpr PixelSize VerseImageSize{554, 162};
+inline constexpr PixelSize SpeakerPictureSize{32, 32};
+inline constexpr int WindowIconImageCount = 2;
+inline constexpr int LargestIconSide = 32;  // the 32 x 32 image; the other is 16 x 16
+
+// The decoders refuse a picture that declares more than this before they allocate anything for
+// it: no built-in picture is wider or taller, and a made-up header must not cost gigabytes.
+inline constexpr PixelSize LargestJpeg{std::max(MainArtSize.width, VerseImageSize.width),
+                                       std::max(MainArtSize.height, VerseImageSize.height)};
+
+}  // namespace nadrasil
