@@ -36,11 +36,6 @@ using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
 
-std::int16_t ToInt16(float sample) {
-  if (!std::isfinite(sample)) return 0;
-  return std::int16_t(std::lround(std::clamp(double(sample) * 32768.0, -32768.0, 32767.0)));
-}
-
 // A decoder set up from the header. The decoder's usual skip of its first 1024 output samples is
 // turned off so that every block yields its 512 samples, as the sample count promises.
 CodecContext OpenDecoder(const ClipLayout& layout) {
@@ -87,6 +82,11 @@ bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::vector<float>& out
 
 }  // namespace
 
+std::int16_t SampleToInt16(float sample) {
+  if (!std::isfinite(sample)) return 0;
+  return std::int16_t(std::lround(std::clamp(double(sample) * 32768.0, -32768.0, 32767.0)));
+}
+
 ClipDecoding DecodeClipBlocks(Bytes riffWave) {
   const ClipLayout layout = ParseClip(riffWave);
   CodecContext context = OpenDecoder(layout);
@@ -115,7 +115,8 @@ ClipDecoding DecodeClipBlocks(Bytes riffWave) {
       continue;
     }
     std::transform(decoded.begin(), decoded.end(),
-                   result.clip.samples.begin() + std::ptrdiff_t(block) * ClipBlockSamples, ToInt16);
+                   result.clip.samples.begin() + std::ptrdiff_t(block) * ClipBlockSamples,
+                   SampleToInt16);
   }
   return result;
 }

@@ -25,9 +25,9 @@
 #include "content/chapter_catalogue.h"
 #include "content/colours.h"
 #include "qt_support/conversions.h"
-#include "qt_support/qt_images.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
+#include "tests/support/qt_image_readers.h"
 
 namespace nadrasil {
 namespace {
@@ -177,7 +177,8 @@ TEST_F(ChapterWindowTest, ShowsTheChaptersVersePictureAndCommentary) {
       auto* image = window->findChild<QLabel*>("Image1");
       ASSERT_NE(image, nullptr);
       const QImage shown = image->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
-      EXPECT_EQ(shown, ToQImage(store_.VerseImageOf(entry.Number)));
+      EXPECT_EQ(shown,
+                testing::QtReadJpeg(store_.AssetBytes({AssetKind::VerseImage, entry.Number})));
       EXPECT_EQ(image->focusPolicy(), Qt::NoFocus);
 
       auto* text = window->findChild<CommentaryBox*>(entry.Number == 0 ? "Text1" : "Text2");

@@ -23,6 +23,7 @@
 
 #include "content/content_store.h"
 #include "tests/support/fake_audio_output.h"
+#include "tests/support/qt_image_readers.h"
 
 namespace nadrasil {
 namespace {
@@ -322,15 +323,14 @@ TEST_F(RecitationControlTest, FaceIsThePictureTopLeftCornerUnscaledInsideASunken
   ASSERT_TRUE(control.rect().contains(inside) && inside != control.rect()) << "no border";
   ASSERT_FALSE(inside.isEmpty());
 
-  const RgbImage picture = store_.SpeakerPictureImage();
+  // The picture as Qt's own bitmap reader sees it.
+  const QImage picture = testing::QtReadDib(store_.AssetBytes({AssetKind::SpeakerPicture}));
+  ASSERT_EQ(picture.size(), QSize(32, 32));
   const QImage face = control.grab().toImage();
-  for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    for (int x = inside.left(); x <= inside.right(); ++x) {
-      const Rgb expected = picture.PixelAt(x - inside.left(), y - inside.top());
-      EXPECT_EQ(face.pixelColor(x, y), QColor(expected.red, expected.green, expected.blue))
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      EXPECT_EQ(face.pixelColor(x, y), picture.pixelColor(x - inside.left(), y - inside.top()))
           << "at " << x << "," << y;
-    }
-  }
 }
 
 TEST_F(RecitationControlTest, LostSoundOutputShowsANoteBesideTheControlAndTheWindowStaysUsable) {
