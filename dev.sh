@@ -14,7 +14,7 @@ reader_packages=(
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
 # (X server, window manager, sound server) for the end-to-end tests, and the generators' tools.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng
+  libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng libxtst-dev
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
 )

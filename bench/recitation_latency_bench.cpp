@@ -1,30 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How soon the recitation starts after a double-click on the control, for the longest clip
 // (chapter 2), through the real sound output:
-//   - to the first samples handed to the sound output (Qt's sink pulls them from the clip), and
+//   - to the first samples handed to the sound output (the sink worker writes them into Qt's
+//     sink), and
 //   - to the first sound reaching the sound server, heard on the monitor of its default sink.
 // "Fresh" is the first activation of a new control (decoding included); "Decoded" activates a
-// control whose clip is already decoded. Needs a running sound server (tests/e2e/with_desktop.sh
-// starts one); the widget side runs offscreen.
+// control whose clip is already decoded. The floor, "Paplay", is the sound server's own player
+// started on the same samples as a PCM file: exec to first sound. Each case reports min_ms and
+// median_ms over its iterations besides Google Benchmark's mean. Needs a running sound server
+// (tests/e2e/with_desktop.sh starts one); the widget side runs offscreen.
 #include <benchmark/benchmark.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "chapter_window/audio/qt_audio_output.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
+#include "tools/wma/pcm_wav.h"
+
+extern char** environ;
 
 namespace nadrasil {
 namespace {
@@ -103,6 +117,25 @@ Clock::duration LeadIn(const ContentStore& store) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(first) / Rate));
 }
 
+// Google Benchmark reports means; a latency is read by its minimum and median.
+class Latencies {
+ public:
+  void Add(Clock::duration latency) {
+    milliseconds_.push_back(std::chrono::duration<double, std::milli>(latency).count());
+  }
+  void Report(benchmark::State& state) {
+    if (milliseconds_.empty()) return;
+    std::sort(milliseconds_.begin(), milliseconds_.end());
+    const std::size_t n = milliseconds_.size();
+    state.counters["min_ms"] = milliseconds_.front();
+    state.counters["median_ms"] =
+        n % 2 ? milliseconds_[n / 2] : (milliseconds_[n / 2 - 1] + milliseconds_[n / 2]) / 2;
+  }
+
+ private:
+  std::vector<double> milliseconds_;
+};
+
 enum class Measure { SamplesHandedOver, SoundAtServer };
 enum class Control { Fresh, Decoded };
 
@@ -152,6 +185,7 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
     return;
   }
 
+  Latencies latencies;
   for (auto _ : state) {
     if (control == Control::Fresh) newControl();
     recitation->StopPlaying();
@@ -180,8 +214,57 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
                              ? bench.handedOver.load()
                              : *bench.monitor.FirstSound() - bench.leadIn;
     state.SetIterationTime(std::chrono::duration<double>(reached - clicked).count());
+    latencies.Add(reached - clicked);
   }
   recitation->StopPlaying();
+  latencies.Report(state);
+}
+
+// The floor: the sound server's own command-line player, started on the decoded clip.
+void Paplay(benchmark::State& state) {
+  Bench& bench = TheBench();
+  if (QMediaDevices::defaultAudioOutput().isNull() || !bench.monitor.Works()) {
+    state.SkipWithError("no sound server with a default sink");
+    return;
+  }
+  char path[] = "/tmp/nadrasil-latency-XXXXXX.wav";
+  const int fd = mkstemps(path, 4);
+  if (fd < 0) {
+    state.SkipWithError("cannot write the clip for paplay");
+    return;
+  }
+  const auto wav = tools::WritePcmWav(DecodeClip(bench.store.ClipOf(Chapter)).samples, Rate, 1);
+  const bool written = write(fd, wav.data(), wav.size()) == ssize_t(wav.size());
+  close(fd);
+  char program[] = "paplay";
+  char* argv[] = {program, path, nullptr};
+  Latencies latencies;
+  for (auto _ : state) {
+    if (!written || !QTest::qWaitFor([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
+                                     5000)) {
+      state.SkipWithError("the sound did not stop");
+      break;
+    }
+    bench.monitor.Arm();
+    const auto started = Clock::now();
+    pid_t player = 0;
+    if (posix_spawnp(&player, program, nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("cannot start paplay");
+      break;
+    }
+    const bool arrived = QTest::qWaitFor([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
+    kill(player, SIGTERM);
+    waitpid(player, nullptr, 0);
+    if (!arrived) {
+      state.SkipWithError("paplay's sound did not arrive");
+      break;
+    }
+    const auto reached = *bench.monitor.FirstSound() - bench.leadIn;
+    state.SetIterationTime(std::chrono::duration<double>(reached - started).count());
+    latencies.Add(reached - started);
+  }
+  std::remove(path);
+  latencies.Report(state);
 }
 
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SamplesHandedOver_Fresh, Measure::SamplesHandedOver,
@@ -195,6 +278,7 @@ BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Fresh, Measure::SoundAt
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Decoded, Measure::SoundAtServer,
                   Control::Decoded)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Paplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace nadrasil

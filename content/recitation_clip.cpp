@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -105,13 +106,23 @@ struct PacketFree {
 struct FrameFree {
   void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
+struct BufferFree {
+  void operator()(AVBufferRef* buffer) const { av_buffer_unref(&buffer); }
+};
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using Buffer = std::unique_ptr<AVBufferRef, BufferFree>;
 
-std::int16_t ToInt16(float sample) {
+// Full scale 1.0 to 16-bit, rounding halves away from zero; out-of-range samples clamp, NaN and
+// infinities become silence. float x 32768 is exact in a double, and so is adding 0.5 to it, so
+// truncating the sum rounds exactly as lround would, without a library call per sample.
+inline std::int16_t ToInt16(float sample) {
   if (!std::isfinite(sample)) return 0;
-  return std::int16_t(std::lround(std::clamp(double(sample) * 32768.0, -32768.0, 32767.0)));
+  const double scaled = double(sample) * 32768.0;
+  if (scaled >= 32767.0) return 32767;
+  if (scaled <= -32768.0) return -32768;
+  return std::int16_t(scaled >= 0 ? int(scaled + 0.5) : -int(0.5 - scaled));
 }
 
 // A decoder set up from the header. The decoder's usual skip of its first 1024 output samples is
@@ -136,19 +147,33 @@ CodecContext OpenDecoder(Bytes clip, const ClipLayout& layout) {
   return context;
 }
 
-// Appends what the decoder has ready to `out`; false when it reports an error.
-bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::vector<float>& out) {
+// The data chunk in one reference-counted buffer with the zeroed tail the decoder may read past a
+// packet's end, so that every block's packet can refer into it instead of being copied.
+Buffer PaddedData(Bytes data) {
+  Buffer buffer(av_buffer_alloc(data.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+  if (!buffer) throw ContentError("recitation clip: cannot allocate decoder buffers");
+  std::memcpy(buffer->data, data.data(), data.size());
+  std::memset(buffer->data + data.size(), 0, AV_INPUT_BUFFER_PADDING_SIZE);
+  return buffer;
+}
+
+// Converts what the decoder has ready into `out`; false when it reports an error, gives samples
+// in a format other than float, or more samples than `out` holds. `taken` counts the samples.
+bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::span<std::int16_t> out, std::size_t& taken) {
   for (;;) {
     const int status = avcodec_receive_frame(context, frame);
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
     if (status < 0) return false;
     const bool planarOrMono = frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT;
-    if (planarOrMono) {
+    const std::size_t count = std::size_t(std::max(frame->nb_samples, 0));
+    const bool fits = taken + count <= out.size();
+    if (planarOrMono && fits) {
       const auto* samples = reinterpret_cast<const float*>(frame->extended_data[0]);
-      out.insert(out.end(), samples, samples + frame->nb_samples);
+      for (std::size_t i = 0; i < count; ++i) out[taken + i] = ToInt16(samples[i]);
     }
+    taken += count;
     av_frame_unref(frame);
-    if (!planarOrMono) return false;
+    if (!planarOrMono || !fits) return false;
   }
 }
 
@@ -200,32 +225,32 @@ ClipLayout ParseClip(Bytes clip) {
 ClipDecoding DecodeClipBlocks(Bytes riffWave) {
   const ClipLayout layout = ParseClip(riffWave);
   CodecContext context = OpenDecoder(riffWave, layout);
+  const Buffer data = PaddedData(layout.data);
   Packet packet(av_packet_alloc());
   Frame frame(av_frame_alloc());
   if (!packet || !frame) throw ContentError("recitation clip: cannot allocate decoder buffers");
 
   ClipDecoding result;
   result.clip.samples.assign(std::size_t(layout.blocks) * ClipBlockSamples, 0);
-  std::vector<float> decoded;
-  decoded.reserve(ClipBlockSamples);
+  const std::span<std::int16_t> samples(result.clip.samples);
   // One packet per block, so a block the decoder rejects costs that block alone: it comes out as
   // 512 samples of silence. Blocks stand alone (no bit reservoir), so the decoder simply goes on
   // with the next one; all that is lost besides is the bad block's overlap into its successor.
+  // The packet borrows the clip's buffer: the decoder takes a reference of its own to it.
+  packet->buf = data.get();
+  packet->size = ClipBlockBytes;
   for (int block = 0; block < layout.blocks; ++block) {
-    decoded.clear();
-    if (av_new_packet(packet.get(), ClipBlockBytes) < 0)
-      throw ContentError("recitation clip: cannot allocate a packet");
-    std::memcpy(packet->data, layout.data.data() + std::size_t(block) * ClipBlockBytes, ClipBlockBytes);
+    packet->data = data->data + std::size_t(block) * ClipBlockBytes;
     const bool sent = avcodec_send_packet(context.get(), packet.get()) >= 0;
-    av_packet_unref(packet.get());
-    const bool received = TakeFrames(context.get(), frame.get(), decoded);
-    if (!sent || !received || decoded.size() != ClipBlockSamples) {
+    const auto out = samples.subspan(std::size_t(block) * ClipBlockSamples, ClipBlockSamples);
+    std::size_t taken = 0;
+    const bool received = TakeFrames(context.get(), frame.get(), out, taken);
+    if (!sent || !received || taken != ClipBlockSamples) {
+      std::fill(out.begin(), out.end(), std::int16_t{0});
       result.failedBlocks.push_back(block);
-      continue;
     }
-    std::transform(decoded.begin(), decoded.end(),
-                   result.clip.samples.begin() + std::ptrdiff_t(block) * ClipBlockSamples, ToInt16);
   }
+  packet->buf = nullptr;  // borrowed, not the packet's to release
   return result;
 }
 
