@@ -46,7 +46,8 @@ void AllClips_DecodeClip(benchmark::State& state) {
 void AllClips_BareLibavcodec(benchmark::State& state) {
   const auto clips = Clips();
   for (auto _ : state)
-    for (Bytes clip : clips) benchmark::DoNotOptimize(floors::BareDecodeWma(clip.data(), clip.size()));
+    for (Bytes clip : clips)
+      benchmark::DoNotOptimize(floors::BareDecodeWma(clip.data(), clip.size()));
 }
 void AllPictures_DecodeJpeg(benchmark::State& state) {
   const auto pictures = Pictures();

@@ -6,7 +6,7 @@
 //   - to the first sound reaching the sound server, heard on the monitor of its default sink.
 // "Fresh" is the first activation of a new control (decoding included); "Decoded" activates a
 // control whose clip is already decoded. The floor, "Paplay", is the sound server's own player
-// started on the same samples as a PCM file: exec to first sound. Each case reports min_ms and
+// started on the same samples as a raw PCM file: exec to first sound. Each case reports min_ms and
 // median_ms over its iterations besides Google Benchmark's mean. Needs a running sound server
 // (tests/e2e/with_desktop.sh starts one); the widget side runs offscreen.
 #include <benchmark/benchmark.h>
@@ -33,10 +33,9 @@
 #include <thread>
 #include <vector>
 
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
-#include "tools/wma/pcm_wav.h"
 
 extern char** environ;
 
@@ -60,8 +59,9 @@ class SinkMonitor {
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = MonitorBlock * 2;
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "recitation latency bench", PA_STREAM_RECORD,
-                            "@DEFAULT_MONITOR@", "monitor", &sampleFormat, nullptr, &attributes, &error);
+    stream_ =
+        pa_simple_new(nullptr, "recitation latency bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
+                      "monitor", &sampleFormat, nullptr, &attributes, &error);
     if (!stream_) return;
     reader_ = std::thread([this] { Read(); });
   }
@@ -114,7 +114,8 @@ Clock::duration LeadIn(const ContentStore& store) {
   const PcmClip clip = DecodeClip(store.ClipOf(Chapter));
   std::size_t first = 0;
   while (first < clip.samples.size() && std::abs(clip.samples[first]) <= SoundThreshold) ++first;
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(first) / Rate));
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(double(first) / Rate));
 }
 
 // Google Benchmark reports means; a latency is read by its minimum and median.
@@ -146,8 +147,9 @@ struct Bench {
   Clock::duration leadIn = LeadIn(store);
   std::atomic<Clock::time_point> handedOver{};
   Bench() {
-    QObject::connect(&output, &QtAudioOutput::samplesHandedOver, &output,
-                     [this] { handedOver = Clock::now(); }, Qt::DirectConnection);
+    QObject::connect(
+        &output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
+        [this] { handedOver = Clock::now(); }, Qt::DirectConnection);
   }
 };
 
@@ -227,21 +229,25 @@ void Paplay(benchmark::State& state) {
     state.SkipWithError("no sound server with a default sink");
     return;
   }
-  char path[] = "/tmp/nadrasil-latency-XXXXXX.wav";
-  const int fd = mkstemps(path, 4);
+  char path[] = "/tmp/nadrasil-latency-XXXXXX";
+  const int fd = mkstemp(path);
   if (fd < 0) {
     state.SkipWithError("cannot write the clip for paplay");
     return;
   }
-  const auto wav = tools::WritePcmWav(DecodeClip(bench.store.ClipOf(Chapter)).samples, Rate, 1);
-  const bool written = write(fd, wav.data(), wav.size()) == ssize_t(wav.size());
+  const PcmClip clip = DecodeClip(bench.store.ClipOf(Chapter));
+  const auto bytes = ssize_t(clip.samples.size() * sizeof(std::int16_t));
+  const bool written = write(fd, clip.samples.data(), std::size_t(bytes)) == bytes;
   close(fd);
   char program[] = "paplay";
-  char* argv[] = {program, path, nullptr};
+  char raw[] = "--raw", format[] = "--format=s16le", rate[] = "--rate=8000",
+       channels[] = "--channels=1";
+  char* argv[] = {program, raw, format, rate, channels, path, nullptr};
   Latencies latencies;
   for (auto _ : state) {
-    if (!written || !QTest::qWaitFor([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
-                                     5000)) {
+    if (!written ||
+        !QTest::qWaitFor([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
+                         5000)) {
       state.SkipWithError("the sound did not stop");
       break;
     }
@@ -252,7 +258,8 @@ void Paplay(benchmark::State& state) {
       state.SkipWithError("cannot start paplay");
       break;
     }
-    const bool arrived = QTest::qWaitFor([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
+    const bool arrived =
+        QTest::qWaitFor([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
     kill(player, SIGTERM);
     waitpid(player, nullptr, 0);
     if (!arrived) {
@@ -269,15 +276,24 @@ void Paplay(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SamplesHandedOver_Fresh, Measure::SamplesHandedOver,
                   Control::Fresh)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SamplesHandedOver_Decoded, Measure::SamplesHandedOver,
                   Control::Decoded)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Fresh, Measure::SoundAtServer, Control::Fresh)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Fresh, Measure::SoundAtServer,
+                  Control::Fresh)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Decoded, Measure::SoundAtServer,
                   Control::Decoded)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(Paplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

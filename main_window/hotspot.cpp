@@ -3,23 +3,23 @@
 
 #include <QMouseEvent>
 
+#include "qt_support/conversions.h"
+
 namespace nadrasil {
 
 Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), entry_(entry) {
-  setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+  setObjectName(NameToQString(entry.name));
   setGeometry(PixelRect(entry.rect));
   setFocusPolicy(Qt::NoFocus);
   // No background and no paintEvent: the main art shows through unchanged.
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void Hotspot::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-}
+void Hotspot::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void Hotspot::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                     rect().contains(event->position().toPoint());
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click) emit Clicked(entry_);
 }

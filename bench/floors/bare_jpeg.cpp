@@ -16,7 +16,8 @@ BarePicture BareDecodeJpeg(const std::uint8_t* jpeg, std::size_t size) {
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
-  BarePicture picture{static_cast<int>(info.output_width), static_cast<int>(info.output_height), {}};
+  BarePicture picture{
+      static_cast<int>(info.output_width), static_cast<int>(info.output_height), {}};
   picture.rgb.resize(std::size_t(picture.width) * picture.height * 3);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = &picture.rgb[std::size_t(info.output_scanline) * picture.width * 3];

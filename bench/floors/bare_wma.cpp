@@ -27,7 +27,8 @@ std::vector<std::int16_t> BareDecodeWma(const std::uint8_t* riffWave, std::size_
   context->bit_rate = 8000;
   context->block_align = BlockBytes;
   context->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
-  context->extradata = static_cast<std::uint8_t*>(av_mallocz(ExtraBytes + AV_INPUT_BUFFER_PADDING_SIZE));
+  context->extradata =
+      static_cast<std::uint8_t*>(av_mallocz(ExtraBytes + AV_INPUT_BUFFER_PADDING_SIZE));
   std::memcpy(context->extradata, riffWave + ExtraOffset, ExtraBytes);
   context->extradata_size = ExtraBytes;
   avcodec_open2(context, codec, nullptr);
@@ -49,7 +50,9 @@ std::vector<std::int16_t> BareDecodeWma(const std::uint8_t* riffWave, std::size_
       const auto* in = reinterpret_cast<const float*>(frame->extended_data[0]);
       for (int i = 0; i < frame->nb_samples; ++i) {
         const float scaled = in[i] * 32768.0f;
-        const float clamped = scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled;
+        const float clamped = scaled > 32767.0f    ? 32767.0f
+                              : scaled < -32768.0f ? -32768.0f
+                                                   : scaled;
         samples.push_back(std::int16_t(clamped + (clamped >= 0 ? 0.5f : -0.5f)));
       }
       av_frame_unref(frame);

@@ -70,17 +70,21 @@ Picture ReadJpeg(const char* path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) Fail(std::string("cannot open ") + path);
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
-  nadrasil::floors::BarePicture picture = nadrasil::floors::BareDecodeJpeg(bytes.data(), bytes.size());
+  nadrasil::floors::BarePicture picture =
+      nadrasil::floors::BareDecodeJpeg(bytes.data(), bytes.size());
   return {picture.width, picture.height, std::move(picture.rgb)};
 }
 
 Point ParsePoint(const char* text) {
   Point point;
-  if (std::sscanf(text, "%d,%d", &point.x, &point.y) != 2) Fail(std::string("not a point: ") + text);
+  if (std::sscanf(text, "%d,%d", &point.x, &point.y) != 2)
+    Fail(std::string("not a point: ") + text);
   return point;
 }
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 bool ignoreXErrors = false;
 int OnXError(Display*, XErrorEvent*) {
@@ -106,10 +110,12 @@ class ScreenWatcher {
     width = std::min(width, picture.width);
     for (int i = 1; i <= Rows; ++i) {
       const int y = picture.height * i / (Rows + 1);
-      XImage* image = XGetImage(display_, root_, at.x, at.y + y, unsigned(width), 1, AllPlanes, ZPixmap);
+      XImage* image =
+          XGetImage(display_, root_, at.x, at.y + y, unsigned(width), 1, AllPlanes, ZPixmap);
       if (!image) return false;
       bool same = true;
-      for (int x = 0; x < width && same; ++x) same = Close(XGetPixel(image, x, 0), picture.PixelAt(x, y));
+      for (int x = 0; x < width && same; ++x)
+        same = Close(XGetPixel(image, x, 0), picture.PixelAt(x, y));
       XDestroyImage(image);
       if (!same) return false;
     }
@@ -179,8 +185,9 @@ class ScreenWatcher {
       int format;
       unsigned long count, after;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(display_, window, wmState_, 0, 2, False, AnyPropertyType, &type, &format,
-                             &count, &after, &data) == Success && type != None) {
+      if (XGetWindowProperty(display_, window, wmState_, 0, 2, False, AnyPropertyType, &type,
+                             &format, &count, &after, &data) == Success &&
+          type != None) {
         if (data) XFree(data);
         if (Size(window)) found.push_back(window);
         return;
@@ -243,18 +250,29 @@ Options Parse(int argc, char** argv) {
       for (++i; i < argc; ++i) options.command.push_back(argv[i]);
       break;
     }
-    if (arg == "--picture") options.picture = next();
-    else if (arg == "--at") options.at = ParsePoint(next());
-    else if (arg == "--open") options.open = ParsePoint(next());
-    else if (arg == "--window-picture") options.windowPicture = next();
-    else if (arg == "--window-size") options.windowSize = ParsePoint(next());
-    else if (arg == "--picture-offset") options.pictureOffset = ParsePoint(next());
-    else if (arg == "--reopens") options.reopens = std::atoi(next());
-    else if (arg == "--visit") options.visits.push_back(ParsePoint(next()));
-    else if (arg == "--settle-ms") options.settleMs = std::atoi(next());
-    else Fail("unknown option " + arg);
+    if (arg == "--picture")
+      options.picture = next();
+    else if (arg == "--at")
+      options.at = ParsePoint(next());
+    else if (arg == "--open")
+      options.open = ParsePoint(next());
+    else if (arg == "--window-picture")
+      options.windowPicture = next();
+    else if (arg == "--window-size")
+      options.windowSize = ParsePoint(next());
+    else if (arg == "--picture-offset")
+      options.pictureOffset = ParsePoint(next());
+    else if (arg == "--reopens")
+      options.reopens = std::atoi(next());
+    else if (arg == "--visit")
+      options.visits.push_back(ParsePoint(next()));
+    else if (arg == "--settle-ms")
+      options.settleMs = std::atoi(next());
+    else
+      Fail("unknown option " + arg);
   }
-  if (!options.picture || options.command.empty()) Fail("usage: see the opening comment of paint_probe.cpp");
+  if (!options.picture || options.command.empty())
+    Fail("usage: see the opening comment of paint_probe.cpp");
   if (options.open && !options.windowPicture) Fail("--open needs --window-picture");
   options.command.push_back(nullptr);
   return options;
@@ -285,14 +303,17 @@ int main(int argc, char** argv) {
   std::optional<Picture> windowPicture;
   if (options.windowPicture) windowPicture = ReadJpeg(options.windowPicture);
   ScreenWatcher screen;
-  const auto settle = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(options.settleMs)); };
+  const auto settle = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.settleMs));
+  };
   // The pointer rests away from where the windows will be, as a user's hand would.
   screen.MoveTo({0, 0});
 
   const auto started = Clock::now();
   Program program(options.command);
   // The main picture's window is 572 pixels wide: a picture pixel wider than the client area.
-  if (!WaitFor([&] { return screen.Shows(main, options.at, main.width - 1) || !program.Running(); }) ||
+  if (!WaitFor(
+          [&] { return screen.Shows(main, options.at, main.width - 1) || !program.Running(); }) ||
       !program.Running())
     Fail("the main picture never showed");
   std::printf("first_paint_ms %.2f\n", Milliseconds(Clock::now() - started));
@@ -301,14 +322,16 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   const std::vector<Window> before = screen.ClientWindows();
-  if (before.size() != 1) Fail("expected one window after start-up, found " + std::to_string(before.size()));
+  if (before.size() != 1)
+    Fail("expected one window after start-up, found " + std::to_string(before.size()));
   const Window mainWindow = before.front();
   const auto clickAt = [&](Point p) {
     screen.MoveTo({options.at.x + p.x, options.at.y + p.y});
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   };
   const auto waitUntilClosed = [&] {
-    if (!WaitFor([&] { return screen.ClientWindows(mainWindow).empty(); })) Fail("a window stayed open");
+    if (!WaitFor([&] { return screen.ClientWindows(mainWindow).empty(); }))
+      Fail("a window stayed open");
   };
 
   if (options.open) {
@@ -320,13 +343,16 @@ int main(int argc, char** argv) {
       const bool shown = WaitFor([&] {
         for (Window w : screen.ClientWindows(mainWindow)) {
           const auto size = screen.Size(w);
-          if (size && size->x == options.windowSize.x && size->y == options.windowSize.y) opened = w;
+          if (size && size->x == options.windowSize.x && size->y == options.windowSize.y)
+            opened = w;
         }
-        return opened && screen.Shows(*windowPicture, screen.OnScreen(*opened, options.pictureOffset),
-                                      windowPicture->width);
+        return opened &&
+               screen.Shows(*windowPicture, screen.OnScreen(*opened, options.pictureOffset),
+                            windowPicture->width);
       });
       if (!shown) Fail("the opened window never showed its picture");
-      std::printf("%s %.2f\n", opening == 0 ? "open_ms" : "reopen_ms", Milliseconds(Clock::now() - clicked));
+      std::printf("%s %.2f\n", opening == 0 ? "open_ms" : "reopen_ms",
+                  Milliseconds(Clock::now() - clicked));
       std::fflush(stdout);
       settle();
       screen.Escape();
@@ -338,7 +364,8 @@ int main(int argc, char** argv) {
   for (const Point visit : options.visits) {
     clickAt(visit);
     screen.Click();
-    if (!WaitFor([&] { return !screen.ClientWindows(mainWindow).empty(); })) Fail("no window opened");
+    if (!WaitFor([&] { return !screen.ClientWindows(mainWindow).empty(); }))
+      Fail("no window opened");
     settle();
     screen.Escape();
     waitUntilClosed();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/recitation_clip.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/wma_block_reader.h"
 #include "tools/asset_check/chapter_figures.h"
 #include "tools/wma/wma_tables.h"
@@ -24,10 +25,7 @@ namespace {
 using testing::ReadBlock;
 using testing::ReadWmaBlock;
 
-std::vector<std::uint8_t> ReadAsset(const std::string& name) {
-  std::ifstream in(std::filesystem::path(NADRASIL_ASSETS_DIR) / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using nadrasil::testing::ShippedAsset;
 
 std::vector<ReadBlock> ReadEveryBlock(std::span<const std::uint8_t> clip) {
   std::vector<ReadBlock> blocks;
@@ -40,7 +38,8 @@ std::vector<ReadBlock> ReadEveryBlock(std::span<const std::uint8_t> clip) {
 // slow swell. Deterministic, voiced and speech-like in spectrum.
 std::vector<std::int16_t> SyntheticVowel(double seconds, double peak = 9000) {
   const int count = int(seconds * 8000);
-  constexpr std::array<std::pair<double, double>, 3> formants{{{700, 110}, {1220, 120}, {2600, 160}}};
+  constexpr std::array<std::pair<double, double>, 3> formants{
+      {{700, 110}, {1220, 120}, {2600, 160}}};
   std::vector<double> signal(std::size_t(count), 0.0);
   double phase = 0;
   for (int n = 0; n < count; ++n) {
@@ -51,13 +50,14 @@ std::vector<std::int16_t> SyntheticVowel(double seconds, double peak = 9000) {
     for (int h = 1; h * f0 < 3500; ++h) {
       const double f = h * f0;
       double gain = 1.0 / h;  // a falling source spectrum
-      for (const auto& [centre, width] : formants) gain *= 1 + 4 / (1 + std::pow((f - centre) / width, 2));
+      for (const auto& [centre, width] : formants)
+        gain *= 1 + 4 / (1 + std::pow((f - centre) / width, 2));
       sample += gain * std::sin(h * phase);
     }
     signal[std::size_t(n)] = sample * std::sin(std::numbers::pi * t);  // swell in and out
   }
-  const double top = *std::max_element(signal.begin(), signal.end(),
-                                       [](double a, double b) { return std::abs(a) < std::abs(b); });
+  const double top = *std::max_element(
+      signal.begin(), signal.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
   std::vector<std::int16_t> pcm(signal.size());
   for (std::size_t i = 0; i < pcm.size(); ++i)
     pcm[i] = std::int16_t(std::lround(signal[i] / std::abs(top) * peak));
@@ -81,7 +81,8 @@ int BestLag(std::span<const std::int16_t> source, std::span<const std::int16_t> 
 }
 
 // Mean SNR of 256-sample segments that hold sound (RMS above 1% of full scale).
-double SegmentalSnr(std::span<const std::int16_t> source, std::span<const std::int16_t> decoded, int lag) {
+double SegmentalSnr(std::span<const std::int16_t> source, std::span<const std::int16_t> decoded,
+                    int lag) {
   double total = 0;
   int segments = 0;
   for (std::size_t start = 0; start + 256 <= source.size() && start + 256 + lag <= decoded.size();
@@ -123,7 +124,7 @@ TEST(ShippedClips, EveryBlockEndsWithinItsBits) {
   for (const ChapterFigures& figures : Figures) {
     char name[32];
     std::snprintf(name, sizeof name, "recitation/%02d.wav", figures.chapter);
-    const auto clip = ReadAsset(name);
+    const auto clip = ShippedAsset(name);
     const auto blocks = ReadEveryBlock(clip);
     ASSERT_EQ(int(blocks.size()), figures.clipBlocks) << name;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -180,8 +181,8 @@ TEST(Encoder, SilenceComesBackSilent) {
   for (const ReadBlock& block : ReadEveryBlock(clip)) EXPECT_FALSE(block.coded);
   const PcmClip decoded = DecodeClip(clip);
   EXPECT_EQ(decoded.samples.size(), 512u * 17);
-  EXPECT_TRUE(
-      std::all_of(decoded.samples.begin(), decoded.samples.end(), [](std::int16_t s) { return s == 0; }));
+  EXPECT_TRUE(std::all_of(decoded.samples.begin(), decoded.samples.end(),
+                          [](std::int16_t s) { return s == 0; }));
 }
 
 TEST(Encoder, MakesExactlyTheBlocksAskedFor) {

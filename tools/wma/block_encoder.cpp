@@ -37,7 +37,8 @@ void WriteGain(BitWriter& out, int gain) {
 }
 
 void WriteLsp(BitWriter& out, const LspIndices& indices) {
-  for (int row = 0; row < LspCount; ++row) out.Write(std::uint32_t(indices[row]), LspIndexBits[row]);
+  for (int row = 0; row < LspCount; ++row)
+    out.Write(std::uint32_t(indices[row]), LspIndexBits[row]);
 }
 
 // The log of the locally averaged magnitude times EnvelopeExponent, floored well below the peak
@@ -47,14 +48,15 @@ std::vector<double> EnvelopeTarget(const Spectrum& spectrum) {
   for (int k = 0; k < CodedBins; ++k) {
     double sum = 0;
     int count = 0;
-    for (int j = std::max(0, k - SmoothingHalfWidth); j <= std::min(CodedBins - 1, k + SmoothingHalfWidth);
-         ++j, ++count)
+    for (int j = std::max(0, k - SmoothingHalfWidth);
+         j <= std::min(CodedBins - 1, k + SmoothingHalfWidth); ++j, ++count)
       sum += spectrum[j] * spectrum[j];
     power[k] = sum / count;
   }
   const double floor = *std::max_element(power.begin(), power.end()) * 1e-6 + 1e-12;
   std::vector<double> target(CodedBins);
-  for (int k = 0; k < CodedBins; ++k) target[k] = EnvelopeExponent * 0.5 * std::log(power[k] + floor);
+  for (int k = 0; k < CodedBins; ++k)
+    target[k] = EnvelopeExponent * 0.5 * std::log(power[k] + floor);
   return target;
 }
 
@@ -108,7 +110,8 @@ class BitFloor {
   BitFloor(const Spectrum& spectrum, const Spectrum& envelope) {
     for (int k = 0; k < CodedBins; ++k) sizes_[k] = std::abs(spectrum[k]) / envelope[k];
     kept_ = std::min<std::size_t>(CodedBins, std::size_t(BlockBits / ShortestItemBits() + 1));
-    std::nth_element(sizes_.begin(), sizes_.begin() + std::ptrdiff_t(kept_) - 1, sizes_.end(), std::greater<>());
+    std::nth_element(sizes_.begin(), sizes_.begin() + std::ptrdiff_t(kept_) - 1, sizes_.end(),
+                     std::greater<>());
     std::sort(sizes_.begin(), sizes_.begin() + std::ptrdiff_t(kept_), std::greater<>());
   }
 
@@ -117,7 +120,8 @@ class BitFloor {
     const double threshold = zeroBelow * std::pow(10.0, gain / 20.0) * (1 + 1e-9);
     const auto end = sizes_.begin() + std::ptrdiff_t(kept_);
     const auto standing =
-        std::partition_point(sizes_.begin(), end, [&](double size) { return size >= threshold; }) - sizes_.begin();
+        std::partition_point(sizes_.begin(), end, [&](double size) { return size >= threshold; }) -
+        sizes_.begin();
     return 1 + GainBits(gain) + LspBits + int(standing) * ShortestItemBits() <= BlockBits;
   }
 
@@ -135,8 +139,8 @@ struct Coding {
 };
 
 // The coding of a gain with the narrowest dead zone that fits, if any does.
-std::optional<Coding> BestAtGain(const Spectrum& spectrum, const Spectrum& envelope, const BitFloor& floor,
-                                 int gain) {
+std::optional<Coding> BestAtGain(const Spectrum& spectrum, const Spectrum& envelope,
+                                 const BitFloor& floor, int gain) {
   // Wider dead zones drop more levels and so take fewer bits: if the widest does not fit,
   // none does.
   if (!floor.MayFit(gain, DeadZones.back())) return std::nullopt;
@@ -145,7 +149,8 @@ std::optional<Coding> BestAtGain(const Spectrum& spectrum, const Spectrum& envel
   auto codingWith = [&](double zeroBelow) -> std::optional<Coding> {
     Levels levels = Quantise(values, zeroBelow);
     const int headerBits = 1 + GainBits(gain) + LspBits;
-    const std::optional<int> coefficientBits = CoefficientBits(levels, gain, BlockBits - headerBits);
+    const std::optional<int> coefficientBits =
+        CoefficientBits(levels, gain, BlockBits - headerBits);
     if (!coefficientBits) return std::nullopt;
     const int bits = headerBits + *coefficientBits;
     if (bits > BlockBits) return std::nullopt;

@@ -47,7 +47,7 @@ constexpr int Lanes = 8;
 struct ScoredBins {
   std::vector<int> bins;  // in scoring order
   std::size_t groups = 0;
-  std::vector<float> w;         // the bins' points, padded lanes 0
+  std::vector<float> w;          // the bins' points, padded lanes 0
   std::vector<double> wPrecise;  // the same in double precision
 };
 
@@ -79,8 +79,8 @@ struct RowTerms {
 // the bins can only grow as bins are added (their own mean fits them best), so a trial stops as
 // soon as that part alone reaches `bound`; it then returns a figure no smaller than `bound`.
 // Log envelope less target for the eight bins of group g.
-[[gnu::always_inline]] inline Float8 ErrorAt(const RowTerms& terms, Float8 lsp, const ScoredBins& scored,
-                                             std::size_t g) {
+[[gnu::always_inline]] inline Float8 ErrorAt(const RowTerms& terms, Float8 lsp,
+                                             const ScoredBins& scored, std::size_t g) {
   const std::size_t at = g * Lanes;
   const Float8 d = Load(&scored.w[at]) - lsp;
   Float8 v = Load(&terms.scale[at]) * d * d + Load(&terms.fixed[at]);
@@ -89,8 +89,9 @@ struct RowTerms {
 }
 
 // Built for AVX2 as well as plain x86-64, the better one chosen when the program loads.
-__attribute__((target_clones("avx2", "default")))
-double Misfit(const RowTerms& terms, double lsp, const ScoredBins& scored, double bound) {
+__attribute__((target_clones("avx2", "default"))) double Misfit(const RowTerms& terms, double lsp,
+                                                                const ScoredBins& scored,
+                                                                double bound) {
   const Float8 l = Splat(float(lsp));
   const std::size_t sweep = (scored.groups + SweepCount - 1) / SweepCount;
   Float8 sum = Splat(0), sumSquares = Splat(0);
@@ -110,16 +111,19 @@ double Misfit(const RowTerms& terms, double lsp, const ScoredBins& scored, doubl
 }
 
 // The sum of the errors, padded lanes included (which add nothing).
-__attribute__((target_clones("avx2", "default")))
-float ErrorSum(const RowTerms& terms, double lsp, const ScoredBins& scored) {
+__attribute__((target_clones("avx2", "default"))) float ErrorSum(const RowTerms& terms, double lsp,
+                                                                 const ScoredBins& scored) {
   Float8 sum = Splat(0);
-  for (std::size_t g = 0; g < scored.groups; ++g) sum += ErrorAt(terms, Splat(float(lsp)), scored, g);
+  for (std::size_t g = 0; g < scored.groups; ++g)
+    sum += ErrorAt(terms, Splat(float(lsp)), scored, g);
   return Sum(sum);
 }
 
 // The P and Q products of every row but `row`, four bins at a time, as scale and fixed terms.
-__attribute__((target_clones("avx2", "default")))
-void FillProducts(const LspIndices& indices, int row, const ScoredBins& scored, RowTerms& terms) {
+__attribute__((target_clones("avx2", "default"))) void FillProducts(const LspIndices& indices,
+                                                                    int row,
+                                                                    const ScoredBins& scored,
+                                                                    RowTerms& terms) {
   constexpr int Wide = 4;
   for (std::size_t at = 0; at < scored.wPrecise.size(); at += Wide) {
     const Double4 w = Load(&scored.wPrecise[at]);
@@ -138,7 +142,8 @@ void FillProducts(const LspIndices& indices, int row, const ScoredBins& scored, 
 RowTerms TermsFor(const LspIndices& indices, int row, const ScoredBins& scored,
                   std::span<const double> targets) {
   const std::size_t lanes = scored.groups * Lanes, n = scored.bins.size();
-  RowTerms terms{std::vector<float>(lanes), std::vector<float>(lanes), std::vector<float>(lanes, 0)};
+  RowTerms terms{std::vector<float>(lanes), std::vector<float>(lanes),
+                 std::vector<float>(lanes, 0)};
   FillProducts(indices, row, scored, terms);
   std::fill(terms.scale.begin() + std::ptrdiff_t(n), terms.scale.end(), 0.0f);
   std::fill(terms.fixed.begin() + std::ptrdiff_t(n), terms.fixed.end(), 1.0f);

@@ -18,7 +18,8 @@ class Transform {
  public:
   Transform() {
     const double scale = 1.0;
-    if (av_tx_init(&context_, &run_, AV_TX_DOUBLE_MDCT, 0, BlockSamples, &scale, AV_TX_UNALIGNED) < 0)
+    if (av_tx_init(&context_, &run_, AV_TX_DOUBLE_MDCT, 0, BlockSamples, &scale, AV_TX_UNALIGNED) <
+        0)
       throw std::runtime_error("libavutil cannot make a 512-point MDCT");
     constexpr double pi = std::numbers::pi;
     for (int n = 0; n < WindowSamples; ++n) window_[n] = std::sin(pi * (n + 0.5) / WindowSamples);

@@ -8,9 +8,9 @@
 namespace nadrasil::tools::wma {
 
 // Eight floats (or four doubles) processed as one through the compiler's vector extension, for
-// the envelope search's inner loop, which would otherwise take most of the encoder's time in libm's log. The
-// compiler lays them out in whatever vector registers the target has (two SSE registers on plain
-// x86-64, one AVX register where the caller is compiled for it); the arithmetic, and so the
+// the envelope search's inner loop, which would otherwise take most of the encoder's time in libm's
+// log. The compiler lays them out in whatever vector registers the target has (two SSE registers on
+// plain x86-64, one AVX register where the caller is compiled for it); the arithmetic, and so the
 // result, is the same lane for lane either way. The helpers are always inlined, so that no
 // vector is ever passed between code built for different registers.
 using Float8 = float __attribute__((vector_size(32)));
@@ -33,7 +33,9 @@ using Double4 = double __attribute__((vector_size(32)));
   return v;
 }
 
-[[gnu::always_inline]] inline float Sum(Float8 v) { return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7])); }
+[[gnu::always_inline]] inline float Sum(Float8 v) {
+  return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
+}
 
 // Natural logarithm of positive, normal floats, to about one unit in the last place. The
 // exponent comes from the bits; the mantissa m, brought into [sqrt(1/2), sqrt(2)), goes through
@@ -52,7 +54,8 @@ using Double4 = double __attribute__((vector_size(32)));
   const Float8 s2 = s * s;
   const Float8 series =
       Splat(2) * s *
-      (Splat(1) + s2 * (Splat(1.0f / 3) + s2 * (Splat(1.0f / 5) + s2 * (Splat(1.0f / 7) + s2 * Splat(1.0f / 9)))));
+      (Splat(1) + s2 * (Splat(1.0f / 3) +
+                        s2 * (Splat(1.0f / 5) + s2 * (Splat(1.0f / 7) + s2 * Splat(1.0f / 9)))));
   return __builtin_convertvector(exponent, Float8) * Splat(0.693147181f) + series;
 }
 

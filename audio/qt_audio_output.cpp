@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 
 #include <QDeadlineTimer>
 #include <utility>
 
-#include "chapter_window/audio/sink_worker.h"
+#include "audio/sink_worker.h"
 
 namespace nadrasil {
 
@@ -20,8 +20,8 @@ QtAudioOutput::QtAudioOutput() : thread_(new QThread), worker_(new SinkWorker) {
   thread_->setObjectName("nadrasil-audio");
   worker_->moveToThread(thread_);
   connect(worker_, &SinkWorker::failed, this, &QtAudioOutput::OnFailed);
-  connect(worker_, &SinkWorker::samplesHandedOver, this, &QtAudioOutput::samplesHandedOver,
-          Qt::DirectConnection);
+  connect(worker_, &SinkWorker::firstSamplesQueuedForLatencyProbe, this,
+          &QtAudioOutput::firstSamplesQueuedForLatencyProbe, Qt::DirectConnection);
   thread_->start();
 }
 
@@ -45,7 +45,8 @@ void QtAudioOutput::Play(std::shared_ptr<const PcmClip> clip, FailureHandler onF
 void QtAudioOutput::Stop() {
   ++ticket_;
   onFailure_ = nullptr;
-  QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->Stop(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_, [worker = worker_] { worker->Stop(); }, Qt::QueuedConnection);
 }
 
 void QtAudioOutput::OnFailed(quint64 ticket) {
