@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Nadrasil: shows the table of contents and runs until it is closed or its exit word is clicked.
 // The program takes no command line.
+#include <memory>
+
 #include "app/reader.h"
 #include "app/reader_application.h"
+#include "audio/first_use_audio_output.h"
 #include "audio/qt_audio_output.h"
 #include "content/content_store.h"
 
 int main() {
   nadrasil::ReaderApplication application;
   const nadrasil::ContentStore store;
-  nadrasil::QtAudioOutput output;  // needs the application; outlives the windows
+  // Made on the first recitation, after the application; outlives the windows.
+  nadrasil::FirstUseAudioOutput output([] { return std::make_unique<nadrasil::QtAudioOutput>(); });
   return nadrasil::RunReader(store, output);
 }

@@ -104,6 +104,8 @@ def whole_process_rows(args, table):
     mib = lambda v: [x / 1024 for x in v]
     table.add("exec to the main window's first paint", o["first_paint_ms"], "minimal Qt window, same picture",
               w["first_paint_ms"], "ms", ratio_limit=1.2)
+    table.add("CPU time used by then (all threads)", o["first_paint_cpu_ms"], "same minimal window",
+              w["first_paint_cpu_ms"], "ms", ratio_limit=1.2)
     table.add("peak memory (VmHWM) after start-up", mib(o["startup_hwm_kib"]), "same minimal window",
               mib(w["startup_hwm_kib"]), "MiB", excess_limit=5)
     table.add("chapter 2, click to first paint, first opening", o["open_ms"],

@@ -11,28 +11,25 @@
 #include <string>
 #include <string_view>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-}
+#include "content/libav.h"
 
 namespace nadrasil {
 namespace {
 
 // ---- Decoding -------------------------------------------------------------------------------
 
+// Made only once the libraries are loaded.
 struct CodecContextFree {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+  void operator()(AVCodecContext* context) const { LoadLibav().freeContext(&context); }
 };
 struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+  void operator()(AVPacket* packet) const { LoadLibav().packetFree(&packet); }
 };
 struct FrameFree {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+  void operator()(AVFrame* frame) const { LoadLibav().frameFree(&frame); }
 };
 struct BufferFree {
-  void operator()(AVBufferRef* buffer) const { av_buffer_unref(&buffer); }
+  void operator()(AVBufferRef* buffer) const { LoadLibav().bufferUnref(&buffer); }
 };
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
@@ -52,31 +49,31 @@ inline std::int16_t ToInt16(float sample) {
 
 // A decoder set up from the header. The decoder's usual skip of its first 1024 output samples is
 // turned off so that every block yields its 512 samples, as the sample count promises.
-CodecContext OpenDecoder(const ClipLayout& layout) {
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_WMAV2);
+CodecContext OpenDecoder(const Libav& av, const ClipLayout& layout) {
+  const AVCodec* codec = av.findDecoder(AV_CODEC_ID_WMAV2);
   if (!codec) throw ContentError("recitation clip: this libavcodec has no WMA v2 decoder");
-  CodecContext context(avcodec_alloc_context3(codec));
+  CodecContext context(av.allocContext(codec));
   if (!context) throw ContentError("recitation clip: cannot allocate a decoder");
   context->sample_rate = ClipSampleRate;
-  av_channel_layout_default(&context->ch_layout, ClipChannels);
+  av.defaultChannelLayout(&context->ch_layout, ClipChannels);
   context->bit_rate = 8 * ClipBytesPerSecond;
   context->block_align = ClipBlockBytes;
   context->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
   auto* extradata =
-      static_cast<std::uint8_t*>(av_mallocz(ClipDecoderConfigBytes + AV_INPUT_BUFFER_PADDING_SIZE));
+      static_cast<std::uint8_t*>(av.mallocz(ClipDecoderConfigBytes + AV_INPUT_BUFFER_PADDING_SIZE));
   if (!extradata) throw ContentError("recitation clip: cannot allocate the decoder configuration");
   std::memcpy(extradata, layout.decoderConfig.data(), ClipDecoderConfigBytes);
   context->extradata = extradata;  // freed with the context
   context->extradata_size = int(ClipDecoderConfigBytes);
-  if (avcodec_open2(context.get(), codec, nullptr) < 0)
+  if (av.open(context.get(), codec, nullptr) < 0)
     throw ContentError("recitation clip: the WMA v2 decoder refuses the clip's format");
   return context;
 }
 
 // The data chunk in one reference-counted buffer with the zeroed tail the decoder may read past a
 // packet's end, so that every block's packet can refer into it instead of being copied.
-Buffer PaddedData(Bytes data) {
-  Buffer buffer(av_buffer_alloc(data.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+Buffer PaddedData(const Libav& av, Bytes data) {
+  Buffer buffer(av.bufferAlloc(data.size() + AV_INPUT_BUFFER_PADDING_SIZE));
   if (!buffer) throw ContentError("recitation clip: cannot allocate decoder buffers");
   std::memcpy(buffer->data, data.data(), data.size());
   std::memset(buffer->data + data.size(), 0, AV_INPUT_BUFFER_PADDING_SIZE);
@@ -85,10 +82,10 @@ Buffer PaddedData(Bytes data) {
 
 // Converts what the decoder has ready into `out`; false when it reports an error, gives samples
 // in a format other than float, or more samples than `out` holds. `taken` counts the samples.
-bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::span<std::int16_t> out,
-                std::size_t& taken) {
+bool TakeFrames(const Libav& av, AVCodecContext* context, AVFrame* frame,
+                std::span<std::int16_t> out, std::size_t& taken) {
   for (;;) {
-    const int status = avcodec_receive_frame(context, frame);
+    const int status = av.receiveFrame(context, frame);
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
     if (status < 0) return false;
     const bool planarOrMono =
@@ -100,7 +97,7 @@ bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::span<std::int16_t>
       for (std::size_t i = 0; i < count; ++i) out[taken + i] = ToInt16(samples[i]);
     }
     taken += count;
-    av_frame_unref(frame);
+    av.frameUnref(frame);
     if (!planarOrMono || !fits) return false;
   }
 }
@@ -109,10 +106,11 @@ bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::span<std::int16_t>
 
 ClipDecoding DecodeClipBlocks(Bytes riffWave) {
   const ClipLayout layout = ParseClip(riffWave);
-  CodecContext context = OpenDecoder(layout);
-  const Buffer data = PaddedData(layout.data);
-  Packet packet(av_packet_alloc());
-  Frame frame(av_frame_alloc());
+  const Libav& av = LoadLibav();
+  CodecContext context = OpenDecoder(av, layout);
+  const Buffer data = PaddedData(av, layout.data);
+  Packet packet(av.packetAlloc());
+  Frame frame(av.frameAlloc());
   if (!packet || !frame) throw ContentError("recitation clip: cannot allocate decoder buffers");
 
   ClipDecoding result;
@@ -126,10 +124,10 @@ ClipDecoding DecodeClipBlocks(Bytes riffWave) {
   packet->size = ClipBlockBytes;
   for (int block = 0; block < layout.blocks; ++block) {
     packet->data = data->data + std::size_t(block) * ClipBlockBytes;
-    const bool sent = avcodec_send_packet(context.get(), packet.get()) >= 0;
+    const bool sent = av.sendPacket(context.get(), packet.get()) >= 0;
     const auto out = samples.subspan(std::size_t(block) * ClipBlockSamples, ClipBlockSamples);
     std::size_t taken = 0;
-    const bool received = TakeFrames(context.get(), frame.get(), out, taken);
+    const bool received = TakeFrames(av, context.get(), frame.get(), out, taken);
     if (!sent || !received || taken != ClipBlockSamples) {
       std::fill(out.begin(), out.end(), std::int16_t{0});
       result.failedBlocks.push_back(block);

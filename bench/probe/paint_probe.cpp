@@ -4,6 +4,8 @@
 // synthetic clicks and keys and watches for the windows that answer. Nothing in the program under
 // test takes part. Figures go to standard output, one "name value" pair a line:
 //   first_paint_ms   exec to the first frame that shows the whole main picture
+//   first_paint_cpu_ms  the CPU time the program's threads had used by then, steadier than the
+//                    wall time on a busy machine
 //   startup_hwm_kib  the process's VmHWM once the first paint has settled
 //   open_ms          click to the first frame of the opened window that shows its picture
 //   reopen_ms        the same for the next opening, after Esc closed the first (one per reopen)
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -217,6 +220,18 @@ bool WaitFor(Condition condition) {
   return false;
 }
 
+// The CPU time of every thread of the process so far, from the scheduler's own accounting.
+double CpuMilliseconds(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  double total = 0;
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double onCpuNs = 0;
+    if (schedstat >> onCpuNs) total += onCpuNs / 1e6;
+  }
+  return total;
+}
+
 long VmHwmKib(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -317,6 +332,7 @@ int main(int argc, char** argv) {
       !program.Running())
     Fail("the main picture never showed");
   std::printf("first_paint_ms %.2f\n", Milliseconds(Clock::now() - started));
+  std::printf("first_paint_cpu_ms %.2f\n", CpuMilliseconds(program.Pid()));
   settle();
   std::printf("startup_hwm_kib %ld\n", VmHwmKib(program.Pid()));
   std::fflush(stdout);
