@@ -37,10 +37,18 @@ EVERY_CHAPTER = [f"476,{t + 16}" for t in BUTTON_TOPS] + [f"92,{t + 16}" for t i
     "288,340", "288,384"]
 
 
-def run_probe(build, program, extra):
+def run_probe(build, program, extra, tries=3):
     command = [os.path.join(build, "bench", "paint_probe"), "--picture",
                os.path.join(ASSETS, "main_art.jpg"), "--at", MAIN_AT] + extra + ["--", program]
-    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    for _ in range(tries):
+        done = subprocess.run(command, capture_output=True, text=True)
+        if done.returncode == 0:
+            break
+        # A busy machine can lose a synthetic event; the run is taken again.
+        print(f"  {os.path.basename(program)}: {done.stderr.strip()}; again", file=sys.stderr)
+    else:
+        raise RuntimeError(f"{program} could not be measured: {done.stderr.strip()}")
+    out = done.stdout
     figures = {}
     for line in out.splitlines():
         name, value = line.split()
@@ -123,9 +131,10 @@ def benchmark_json(command):
 
 
 def aggregate(benchmarks, name, statistic):
+    # CPU time: on a shared machine a process's wall time mostly measures the others.
     for b in benchmarks:
         if b["run_name"] == name and b.get("aggregate_name") == statistic:
-            return b["real_time"]
+            return b["cpu_time"]
     raise KeyError(f"{name} {statistic}")
 
 
@@ -135,9 +144,9 @@ def in_process_rows(args, table):
                                  "--benchmark_enable_random_interleaving=true",
                                  "--benchmark_min_time=0.2"])
     pair = lambda name: (aggregate(benchmarks, name, "min"), aggregate(benchmarks, name, "median"))
-    table.add("`DecodeClip`, all 22 clips, in process", pair("AllClips_DecodeClip"),
+    table.add("`DecodeClip`, all 22 clips, in process (CPU)", pair("AllClips_DecodeClip"),
               "bare libavcodec loop, same 64-byte blocks", pair("AllClips_BareLibavcodec"), "ms", ratio_limit=1.03)
-    table.add("JPEG decoding, all 23 pictures, in process", pair("AllPictures_DecodeJpeg"),
+    table.add("JPEG decoding, all 23 pictures, in process (CPU)", pair("AllPictures_DecodeJpeg"),
               "bare libjpeg-turbo", pair("AllPictures_BareLibjpegTurbo"), "ms", ratio_limit=1.0)
 
 

@@ -37,14 +37,13 @@ using Frame = std::unique_ptr<AVFrame, FrameFree>;
 using Buffer = std::unique_ptr<AVBufferRef, BufferFree>;
 
 // Full scale 1.0 to 16-bit, rounding halves away from zero; out-of-range samples clamp, NaN and
-// infinities become silence. float x 32768 is exact in a double, and so is adding 0.5 to it, so
-// truncating the sum rounds exactly as lround would, without a library call per sample.
+// infinities become silence. float x 32768 is exact in a double, and so is adding +-0.5 to it, so
+// truncating the sum rounds exactly as lround would, without a library call or a branch per
+// sample (the sign of a sound wave is as good as random to a branch predictor).
 inline std::int16_t ToInt16(float sample) {
-  if (!std::isfinite(sample)) return 0;
-  const double scaled = double(sample) * 32768.0;
-  if (scaled >= 32767.0) return 32767;
-  if (scaled <= -32768.0) return -32768;
-  return std::int16_t(scaled >= 0 ? int(scaled + 0.5) : -int(0.5 - scaled));
+  const double scaled = std::clamp(double(sample) * 32768.0, -32768.0, 32767.0);
+  const double rounded = std::isfinite(sample) ? scaled + std::copysign(0.5, scaled) : 0.0;
+  return std::int16_t(int(rounded));
 }
 
 // A decoder set up from the header. The decoder's usual skip of its first 1024 output samples is

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/floors/bare_wma.h"
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -41,20 +42,17 @@ std::vector<std::int16_t> BareDecodeWma(const std::uint8_t* riffWave, std::size_
   packet->buf = data;
   packet->size = BlockBytes;
 
-  std::vector<std::int16_t> samples;
-  samples.reserve(dataBytes / BlockBytes * 512);
+  std::vector<std::int16_t> samples(dataBytes / BlockBytes * 512);
+  std::size_t taken = 0;
   for (std::size_t at = 0; at < dataBytes; at += BlockBytes) {
     packet->data = data->data + at;
     avcodec_send_packet(context, packet);
     while (avcodec_receive_frame(context, frame) == 0) {
       const auto* in = reinterpret_cast<const float*>(frame->extended_data[0]);
-      for (int i = 0; i < frame->nb_samples; ++i) {
-        const float scaled = in[i] * 32768.0f;
-        const float clamped = scaled > 32767.0f    ? 32767.0f
-                              : scaled < -32768.0f ? -32768.0f
-                                                   : scaled;
-        samples.push_back(std::int16_t(clamped + (clamped >= 0 ? 0.5f : -0.5f)));
-      }
+      const std::size_t count = std::min(std::size_t(frame->nb_samples), samples.size() - taken);
+      for (std::size_t i = 0; i < count; ++i)
+        samples[taken + i] = std::int16_t(std::clamp(in[i] * 32768.0f, -32768.0f, 32767.0f));
+      taken += count;
       av_frame_unref(frame);
     }
   }

@@ -20,6 +20,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,8 +65,14 @@ struct Picture {
   }
 };
 
+pid_t programUnderTest = 0;
+
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "paint_probe: %s\n", why.c_str());
+  if (programUnderTest > 0) {
+    kill(programUnderTest, SIGKILL);
+    waitpid(programUnderTest, nullptr, 0);
+  }
   std::exit(1);
 }
 
@@ -164,7 +171,12 @@ class ScreenWatcher {
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
   }
-  void Escape() {
+  // Esc to `window`, given the keyboard focus first as a user's click would give it.
+  void Escape(Window window) {
+    ignoreXErrors = true;
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    ignoreXErrors = false;
     const KeyCode key = XKeysymToKeycode(display_, XK_Escape);
     XTestFakeKeyEvent(display_, key, True, CurrentTime);
     XTestFakeKeyEvent(display_, key, False, CurrentTime);
@@ -295,11 +307,22 @@ Options Parse(int argc, char** argv) {
 
 class Program {
  public:
+  // Its output goes nowhere: it must not hold on to the probe's own.
   explicit Program(std::vector<char*>& command) {
-    if (posix_spawn(&pid_, command[0], nullptr, nullptr, command.data(), environ) != 0)
-      Fail(std::string("cannot start ") + command[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int status = posix_spawn(&pid_, command[0], &actions, nullptr, command.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (status != 0) Fail(std::string("cannot start ") + command[0]);
+    programUnderTest = pid_;
   }
+  // Asked to end first, so that a wrapper such as a profiler can pass it on and finish.
   ~Program() {
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 200 && Running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -324,6 +347,9 @@ int main(int argc, char** argv) {
   // The pointer rests away from where the windows will be, as a user's hand would.
   screen.MoveTo({0, 0});
 
+  // A window left by an earlier program would be taken for this one's.
+  if (!WaitFor([&] { return screen.ClientWindows().empty(); }))
+    Fail("windows of another program are open");
   const auto started = Clock::now();
   Program program(options.command);
   // The main picture's window is 572 pixels wide: a picture pixel wider than the client area.
@@ -345,7 +371,8 @@ int main(int argc, char** argv) {
     screen.MoveTo({options.at.x + p.x, options.at.y + p.y});
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   };
-  const auto waitUntilClosed = [&] {
+  const auto closeWindow = [&](Window window) {
+    screen.Escape(window);
     if (!WaitFor([&] { return screen.ClientWindows(mainWindow).empty(); }))
       Fail("a window stayed open");
   };
@@ -371,8 +398,7 @@ int main(int argc, char** argv) {
                   Milliseconds(Clock::now() - clicked));
       std::fflush(stdout);
       settle();
-      screen.Escape();
-      waitUntilClosed();
+      closeWindow(*opened);
       settle();
     }
   }
@@ -380,11 +406,11 @@ int main(int argc, char** argv) {
   for (const Point visit : options.visits) {
     clickAt(visit);
     screen.Click();
-    if (!WaitFor([&] { return !screen.ClientWindows(mainWindow).empty(); }))
+    std::vector<Window> opened;
+    if (!WaitFor([&] { return !(opened = screen.ClientWindows(mainWindow)).empty(); }))
       Fail("no window opened");
     settle();
-    screen.Escape();
-    waitUntilClosed();
+    closeWindow(opened.front());
   }
   if (!options.visits.empty()) {
     settle();
