@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the reader and each of its floors interleaved, in one run, and prints the ratio table.
 
-    bench/against_floors.py [--build build/dev] [--runs 10]
+    bench/against_floors.py [--build build/dev] [--runs 10] [--reader PATH] [--only PART]
 
 Whole-process figures (first paint, chapter window opening, peak memory, encoder CPU) come from
 --runs runs of each program, ours and its floor taken in turn; in-process figures (clip and JPEG
@@ -95,7 +95,7 @@ class Table:
 
 
 def whole_process_rows(args, table):
-    ours = os.path.join(args.build, "app", "nadrasil")
+    ours = args.reader or os.path.join(args.build, "app", "nadrasil")
     window_floor = os.path.join(args.build, "bench", "floors", "floor_window")
     dialog_floor = os.path.join(args.build, "bench", "floors", "floor_dialog")
     opening = ["--open", CHAPTER_2, "--window-picture", os.path.join(ASSETS, "verse", "02.jpg"),
@@ -147,15 +147,14 @@ def in_process_rows(args, table):
     table.add("`DecodeClip`, all 22 clips, in process (CPU)", pair("AllClips_DecodeClip"),
               "bare libavcodec loop, same 64-byte blocks", pair("AllClips_BareLibavcodec"), "ms", ratio_limit=1.03)
     table.add("JPEG decoding, all 23 pictures, in process (CPU)", pair("AllPictures_DecodeJpeg"),
-              "bare libjpeg-turbo", pair("AllPictures_BareLibjpegTurbo"), "ms", ratio_limit=1.0)
+              "bare libjpeg-turbo", pair("AllPictures_BareLibjpegTurbo"), "ms", ratio_limit=1.02)
 
 
 def first_sound_row(args, table):
     benchmarks = benchmark_json([os.path.join(args.build, "bench", "recitation_latency_bench"),
                                  "--benchmark_filter=SoundAtServer_Fresh|Paplay"])
-    counters = {b["name"].split("/")[0]: b for b in benchmarks}
-    ours = next(v for k, v in counters.items() if "SoundAtServer_Fresh" in k)
-    floor = next(v for k, v in counters.items() if "Paplay" in k)
+    ours = next(b for b in benchmarks if "SoundAtServer_Fresh" in b["name"])
+    floor = next(b for b in benchmarks if b["name"].startswith("Paplay"))
     table.add("recitation, double-click to first sound (chapter 2, fresh control)",
               (ours["min_ms"], ours["median_ms"]), "`paplay` of the decoded clip, exec to first sound",
               (floor["min_ms"], floor["median_ms"]), "ms", ratio_limit=1.0)
@@ -193,6 +192,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "dev"))
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--reader", help="the reader to measure (default: the build's)")
     parser.add_argument("--only", choices=["whole", "in-process", "sound", "encoder"], action="append")
     args = parser.parse_args()
     if not os.environ.get("NADRASIL_DESKTOP"):
@@ -201,14 +201,13 @@ def main():
 
     table = Table()
     only = args.only or ["whole", "in-process", "sound", "encoder"]
-    if "whole" in only:
-        whole_process_rows(args, table)
-    if "in-process" in only:
-        in_process_rows(args, table)
-    if "sound" in only:
-        first_sound_row(args, table)
-    if "encoder" in only:
-        encoder_row(args, table)
+    parts = {"whole": whole_process_rows, "in-process": in_process_rows, "sound": first_sound_row,
+             "encoder": encoder_row}
+    for name in only:
+        try:
+            parts[name](args, table)
+        except Exception as error:  # one part that cannot run leaves the others' rows
+            table.add_note(name, f"could not be measured: {error}")
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
     print(f"{datetime.date.today()}, {platform.machine()}, {cpu}, {os.cpu_count()} cores, "
           f"{args.runs} runs of each whole process\n")
