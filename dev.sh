@@ -17,7 +17,7 @@ reader_packages=(
 # (X server, window manager, sound server) for the end-to-end tests, the generators' tools, and
 # libgsf for the clips' object-form commands with the other makers' readers that check them.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng
+  libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng libxtst-dev
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
   libgsf-1-dev python3-olefile libwmf-bin

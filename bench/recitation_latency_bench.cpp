@@ -5,27 +5,39 @@
 //     sink as soon as it has opened it), and
 //   - to the first sound reaching the sound server, heard on the monitor of its default sink.
 // "Fresh" is the first activation of a new control (decoding included); "Decoded" activates a
-// control whose clip is already decoded. Needs a running sound server (tests/e2e/with_desktop.sh
-// starts one); the widget side runs offscreen.
+// control whose clip is already decoded. The floor, "Paplay", is the sound server's own player
+// started on the same samples as a raw PCM file: exec to first sound. Each case reports min_ms and
+// median_ms over its iterations besides Google Benchmark's mean. Needs a running sound server
+// (tests/e2e/with_desktop.sh starts one); the widget side runs offscreen.
 #include <benchmark/benchmark.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/qt_audio_output.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
+
+extern char** environ;
 
 namespace nadrasil {
 namespace {
@@ -106,6 +118,25 @@ Clock::duration LeadIn(const ContentStore& store) {
       std::chrono::duration<double>(double(first) / Rate));
 }
 
+// Google Benchmark reports means; a latency is read by its minimum and median.
+class Latencies {
+ public:
+  void Add(Clock::duration latency) {
+    milliseconds_.push_back(std::chrono::duration<double, std::milli>(latency).count());
+  }
+  void Report(benchmark::State& state) {
+    if (milliseconds_.empty()) return;
+    std::sort(milliseconds_.begin(), milliseconds_.end());
+    const std::size_t n = milliseconds_.size();
+    state.counters["min_ms"] = milliseconds_.front();
+    state.counters["median_ms"] =
+        n % 2 ? milliseconds_[n / 2] : (milliseconds_[n / 2 - 1] + milliseconds_[n / 2]) / 2;
+  }
+
+ private:
+  std::vector<double> milliseconds_;
+};
+
 enum class Measure { SamplesHandedOver, SoundAtServer };
 enum class Control { Fresh, Decoded };
 
@@ -117,8 +148,8 @@ struct Bench {
   std::atomic<Clock::time_point> handedOver{};
   Bench() {
     QObject::connect(
-        &output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output, [this] { handedOver = Clock::now(); },
-        Qt::DirectConnection);
+        &output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
+        [this] { handedOver = Clock::now(); }, Qt::DirectConnection);
   }
 };
 
@@ -156,6 +187,7 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
     return;
   }
 
+  Latencies latencies;
   for (auto _ : state) {
     if (control == Control::Fresh) newControl();
     recitation->StopPlaying();
@@ -184,8 +216,62 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
                              ? bench.handedOver.load()
                              : *bench.monitor.FirstSound() - bench.leadIn;
     state.SetIterationTime(std::chrono::duration<double>(reached - clicked).count());
+    latencies.Add(reached - clicked);
   }
   recitation->StopPlaying();
+  latencies.Report(state);
+}
+
+// The floor: the sound server's own command-line player, started on the decoded clip.
+void Paplay(benchmark::State& state) {
+  Bench& bench = TheBench();
+  if (QMediaDevices::defaultAudioOutput().isNull() || !bench.monitor.Works()) {
+    state.SkipWithError("no sound server with a default sink");
+    return;
+  }
+  char path[] = "/tmp/nadrasil-latency-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    state.SkipWithError("cannot write the clip for paplay");
+    return;
+  }
+  const PcmClip clip = DecodeClip(bench.store.ClipOf(Chapter));
+  const auto bytes = ssize_t(clip.samples.size() * sizeof(std::int16_t));
+  const bool written = write(fd, clip.samples.data(), std::size_t(bytes)) == bytes;
+  close(fd);
+  char program[] = "paplay";
+  char raw[] = "--raw", format[] = "--format=s16le", rate[] = "--rate=8000",
+       channels[] = "--channels=1";
+  char* argv[] = {program, raw, format, rate, channels, path, nullptr};
+  Latencies latencies;
+  for (auto _ : state) {
+    if (!written ||
+        !QTest::qWaitFor([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
+                         5000)) {
+      state.SkipWithError("the sound did not stop");
+      break;
+    }
+    bench.monitor.Arm();
+    const auto started = Clock::now();
+    pid_t player = 0;
+    if (posix_spawnp(&player, program, nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("cannot start paplay");
+      break;
+    }
+    const bool arrived =
+        QTest::qWaitFor([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
+    kill(player, SIGTERM);
+    waitpid(player, nullptr, 0);
+    if (!arrived) {
+      state.SkipWithError("paplay's sound did not arrive");
+      break;
+    }
+    const auto reached = *bench.monitor.FirstSound() - bench.leadIn;
+    state.SetIterationTime(std::chrono::duration<double>(reached - started).count());
+    latencies.Add(reached - started);
+  }
+  std::remove(path);
+  latencies.Report(state);
 }
 
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SamplesHandedOver_Fresh, Measure::SamplesHandedOver,
@@ -208,6 +294,7 @@ BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Decoded, Measure::Sound
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+BENCHMARK(Paplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace nadrasil

@@ -11,7 +11,10 @@
 #include <vector>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 #include "content/recitation_clip.h"
@@ -255,6 +258,54 @@ TEST(DecodeClip, PeaksPastFullScaleKeepTheirSign) {
     wrongSign += (source[i] > 0) != (sample > 0);
   }
   EXPECT_EQ(wrongSign, 0);
+}
+
+// Decodes a clip the plain way, independently of DecodeClip: a fresh packet copied for every block
+// and every float sample rounded through libm (halves away from zero, clamped, non-finite to 0).
+std::vector<std::int16_t> PlainDecoding(const Clip& clip) {
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_WMAV2);
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  context->sample_rate = 8000;
+  av_channel_layout_default(&context->ch_layout, 1);
+  context->bit_rate = 8000;
+  context->block_align = 64;
+  context->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
+  context->extradata = static_cast<std::uint8_t*>(av_mallocz(10 + AV_INPUT_BUFFER_PADDING_SIZE));
+  std::copy(clip.begin() + 38, clip.begin() + 48, context->extradata);
+  context->extradata_size = 10;
+  EXPECT_EQ(avcodec_open2(context, codec, nullptr), 0);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::vector<std::int16_t> samples;
+  for (std::size_t at = 68; at + 64 <= clip.size(); at += 64) {
+    av_new_packet(packet, 64);
+    std::copy(clip.begin() + std::ptrdiff_t(at), clip.begin() + std::ptrdiff_t(at + 64),
+              packet->data);
+    EXPECT_EQ(avcodec_send_packet(context, packet), 0);
+    av_packet_unref(packet);
+    while (avcodec_receive_frame(context, frame) == 0) {
+      const auto* in = reinterpret_cast<const float*>(frame->extended_data[0]);
+      for (int i = 0; i < frame->nb_samples; ++i)
+        samples.push_back(std::isfinite(in[i]) ? std::int16_t(std::lround(std::clamp(
+                                                     in[i] * 32768.0, -32768.0, 32767.0)))
+                                               : std::int16_t{0});
+      av_frame_unref(frame);
+    }
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  return samples;
+}
+
+TEST(ShippedClips, DecodeSampleForSampleAsAPlainDecoding) {
+  for (const tools::ChapterFigures& figures : tools::Figures) {
+    SCOPED_TRACE("chapter " + std::to_string(figures.chapter));
+    const Clip clip = ShippedClip(figures.chapter);
+    const std::vector<std::int16_t> expected = PlainDecoding(clip);
+    ASSERT_EQ(expected.size(), std::size_t(figures.clipBlocks) * 512);
+    EXPECT_TRUE(DecodeClip(clip).samples == expected);
+  }
 }
 
 // ---- Bad blocks -----------------------------------------------------------------------------
