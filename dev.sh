@@ -10,13 +10,17 @@ cd "$(dirname "$0")"
 reader_packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev
+  qt6-translations-l10n
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
-# (X server, window manager, sound server) for the end-to-end tests, and the generators' tools.
+# (X server, window manager, sound server, accessibility bus) for the end-to-end tests, the
+# generators' tools, and the tools that build and check the package.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
+  at-spi2-core python3-pyatspi
+  dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
 )
 
 install_missing() {

@@ -3,7 +3,21 @@
 
 #include <QMouseEvent>
 
+#include "chapter_window/accessible_role.h"
+#include "content/chapter_catalogue.h"
+
 namespace nadrasil {
+namespace {
+
+// What a screen reader says for the hotspot: what is painted under it.
+QString AccessibleNameOf(const HotspotAction& action) {
+  if (action.kind == HotspotAction::Kind::EndProgram)
+    return QString::fromStdU16String(std::u16string(ExitWord));
+  const ChapterEntry* entry = EntryAt(action.chapter);
+  return entry ? QString::fromStdU16String(std::u16string(entry->Title)) : QString();
+}
+
+}  // namespace
 
 Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), entry_(entry) {
   setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
@@ -11,6 +25,8 @@ Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), 
   setFocusPolicy(Qt::NoFocus);
   // No background and no paintEvent: the main art shows through unchanged.
   setAttribute(Qt::WA_NoSystemBackground);
+  setAccessibleName(AccessibleNameOf(entry.action));
+  SetAccessibleRole(this, QAccessible::Button);
 }
 
 void Hotspot::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }

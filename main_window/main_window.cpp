@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+#include "chapter_window/accessible_role.h"
 #include "chapter_window/qt_images.h"
 #include "main_window/hotspot.h"
 
@@ -28,6 +29,7 @@ MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
   setWindowIcon(ToQIcon(store.WindowIconImages()));
   setLayoutDirection(Qt::LeftToRight);
   setCursor(Qt::ArrowCursor);
+  SetAccessibleRole(this, QAccessible::Window);  // a top-level QWidget is otherwise a mere client
 
   // Beyond the picture, the button face shows.
   QPalette background = palette();
@@ -53,6 +55,9 @@ const ChapterWindow* MainWindow::ChapterSlot(int chapter) const {
 
 void MainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // One picture pixel to one pixel of the layout; on a scaled screen the picture is filtered
+  // rather than its pixels repeated. Unscaled, the picture is copied as it is.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(QPoint(0, 0), art_);
 }
 

@@ -47,7 +47,6 @@ struct FrameLine {
 const std::array<FrameLine, 3> FrameLines{
     {{0, 2, FrameInk}, {4, 1, FrameAccent}, {7, 1, FrameInk}}};
 
-const QString ExitWord = QString::fromUtf8("خروج");
 const QString TitleLines[] = {QString::fromUtf8("نَظْمُ"), QString::fromUtf8("نادراسيل")};
 const QString Subtitle = QString::fromUtf8("فِي أَحْكَامِ التِّلَاوَةِ");
 
@@ -136,7 +135,8 @@ QImage PaintMainArt() {
   for (const ChapterEntry& entry : Catalogue())
     PaintButton(painter, Hotspots[entry.Number],
                 QString::fromStdU16String(std::u16string(entry.Title)), 4, 17);
-  PaintButton(painter, Hotspots[ExitHotspot], ExitWord, 2, 16);
+  PaintButton(painter, Hotspots[ExitHotspot], QString::fromStdU16String(std::u16string(ExitWord)),
+              2, 16);
   return page;
 }
 
