@@ -25,8 +25,8 @@ QImage ToQImage(const IconImage& icon) {
 
 QPixmap ScaledForScreen(const QImage& image, qreal device_pixel_ratio) {
   if (device_pixel_ratio == 1.0) return QPixmap::fromImage(image);
-  QPixmap scaled = QPixmap::fromImage(image.scaled(image.size() * device_pixel_ratio,
-                                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  QPixmap scaled = QPixmap::fromImage(image.scaled(
+      image.size() * device_pixel_ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   scaled.setDevicePixelRatio(device_pixel_ratio);
   return scaled;
 }

@@ -44,10 +44,10 @@ RecitationControl::RecitationControl(int chapter, const ContentStore& store, Aud
       decode_(std::move(decode)),
       face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))),
       verbs_(new QMenu(this)) {
+  SetAccessibleRole(this, QAccessible::Button);
   setObjectName("OLE1");
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-  SetAccessibleRole(this, QAccessible::Button);
   setAccessibleDescription(QString::fromUtf16(HowToPlay));
 
   verbs_->setLayoutDirection(Qt::RightToLeft);

@@ -20,13 +20,13 @@ QString AccessibleNameOf(const HotspotAction& action) {
 }  // namespace
 
 Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), entry_(entry) {
+  SetAccessibleRole(this, QAccessible::Button);
   setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
   setGeometry(PixelRect(entry.rect));
   setFocusPolicy(Qt::NoFocus);
   // No background and no paintEvent: the main art shows through unchanged.
   setAttribute(Qt::WA_NoSystemBackground);
   setAccessibleName(AccessibleNameOf(entry.action));
-  SetAccessibleRole(this, QAccessible::Button);
 }
 
 void Hotspot::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }

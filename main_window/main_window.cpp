@@ -24,12 +24,12 @@ MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
       store_(store),
       output_(output),
       art_(ToQImage(store.MainArtImage())) {
+  SetAccessibleRole(this, QAccessible::Window);  // a top-level QWidget is otherwise a mere client
   setObjectName("Form1");
   setWindowTitle("Nadrasil");
   setWindowIcon(ToQIcon(store.WindowIconImages()));
   setLayoutDirection(Qt::LeftToRight);
   setCursor(Qt::ArrowCursor);
-  SetAccessibleRole(this, QAccessible::Window);  // a top-level QWidget is otherwise a mere client
 
   // Beyond the picture, the button face shows.
   QPalette background = palette();

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include "app/reader_application.h"
 #include "chapter_window/commentary_box.h"
@@ -27,7 +26,7 @@ const QString ArabicCopy = QString::fromUtf8("ا&نسخ");
 const QString ArabicSelectAll = QString::fromUtf8("حدّد الكلّ");
 const QString ArabicOk = QString::fromUtf8("حسنًا");
 
-// Opens the commentary box's right-button menu and reads its entries while it is up.
+// Opens the commentary box's right-button menu and reads its entries.
 QStringList CommentaryMenuEntries(QWidget*& menu_seen) {
   const ContentStore store;
   CommentaryBox box(store.CommentaryOf(3), Qt::black, Qt::white, nullptr);
@@ -35,18 +34,16 @@ QStringList CommentaryMenuEntries(QWidget*& menu_seen) {
   box.show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
 
-  QStringList entries;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    menu_seen = menu;
-    if (!menu) return;
-    for (QAction* action : menu->actions())
-      if (!action->isSeparator()) entries << action->text();
-    menu->close();
-  });
   const QPoint at = box.viewport()->rect().center();
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, box.viewport()->mapToGlobal(at));
-  QApplication::sendEvent(box.viewport(), &event);  // returns when the menu has closed
+  QApplication::sendEvent(box.viewport(), &event);  // the menu pops up and stays
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  menu_seen = menu;
+  QStringList entries;
+  if (!menu) return entries;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) entries << action->text().section(u'\t', 0, 0);  // no shortcut
+  menu->close();
   return entries;
 }
 
