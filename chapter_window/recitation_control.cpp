@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "chapter_window/accessible_role.h"
-#include "chapter_window/qt_images.h"
+#include "qt_support/qt_images.h"
 
 namespace nadrasil {
 namespace {

@@ -34,8 +34,4 @@ const ChapterCatalogue& Catalogue();
 // The entry of a chapter, or nullptr for a number outside 0..21.
 const ChapterEntry* EntryAt(int chapter);
 
-// The word painted on the table of contents under the chapter buttons; clicking it ends the
-// program.
-inline constexpr std::u16string_view ExitWord = u"خروج";
-
 }  // namespace nadrasil

@@ -5,8 +5,9 @@
 #include <QPainter>
 
 #include "chapter_window/accessible_role.h"
-#include "chapter_window/qt_images.h"
 #include "main_window/hotspot.h"
+#include "qt_support/conversions.h"
+#include "qt_support/qt_images.h"
 
 namespace nadrasil {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "chapter_window/qt_images.h"
+#include "qt_support/qt_images.h"
 #include "content/content_store.h"
 
 namespace nadrasil {
