@@ -14,11 +14,13 @@ reader_packages=(
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
 # (X server, window manager, sound server, accessibility bus) for the end-to-end tests, the
-# generators' tools, and the tools that build and check the package.
+# generators' tools, libgsf for the clips' object-form commands with the other makers' readers
+# that check them, and the tools that build and check the package.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
+  libgsf-1-dev python3-olefile libwmf-bin
   at-spi2-core python3-pyatspi
   dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
 )

@@ -55,7 +55,7 @@ CommentaryBox::CommentaryBox(const std::u16string& text, QColor ink, QColor face
   setPlainText(QString::fromStdU16String(text));
   setLineWrapMode(QTextEdit::NoWrap);
   document()->documentLayout()->documentSize();  // lays out every line
-  widest_line_ = WidestLine(*document());
+  widestLine_ = WidestLine(*document());
 
   // Not the I-beam: the box reads as a page, not as a field to type into. Set after the
   // interaction flags, which choose a pointer of their own.
@@ -85,7 +85,7 @@ void CommentaryBox::showEvent(QShowEvent* event) {
 // every line starts at the right edge of the box and each line's end can be scrolled to.
 void CommentaryBox::FitLineWidth() {
   const int margins = static_cast<int>(std::ceil(2 * document()->documentMargin()));
-  const int width = std::max(widest_line_ + margins + LineSlack, viewport()->width());
+  const int width = std::max(widestLine_ + margins + LineSlack, viewport()->width());
   if (lineWrapMode() != QTextEdit::FixedPixelWidth || lineWrapColumnOrWidth() != width) {
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(width);

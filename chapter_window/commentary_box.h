@@ -25,7 +25,7 @@ class CommentaryBox : public QTextEdit {
   void FitLineWidth();
   void ShowStart();
 
-  int widest_line_ = 0;
+  int widestLine_ = 0;
 };
 
 }  // namespace nadrasil
