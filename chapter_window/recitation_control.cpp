@@ -14,6 +14,7 @@
 #include <exception>
 #include <utility>
 
+#include "chapter_window/accessible_role.h"
 #include "qt_support/qt_images.h"
 
 namespace nadrasil {
@@ -26,6 +27,7 @@ constexpr int NoteGap = 24;
 const char16_t PlayVerb[] = u"تشغيل";
 const char16_t StopVerb[] = u"إيقاف";
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
+const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة";
 
 }  // namespace
 
@@ -42,9 +44,11 @@ RecitationControl::RecitationControl(int chapter, const ContentStore& store, Aud
       decode_(std::move(decode)),
       face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))),
       verbs_(new QMenu(this)) {
+  SetAccessibleRole(this, QAccessible::Button);
   setObjectName("OLE1");
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  setAccessibleDescription(QString::fromUtf16(HowToPlay));
 
   verbs_->setLayoutDirection(Qt::RightToLeft);
   QAction* play =
@@ -138,6 +142,7 @@ void RecitationControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // The picture is far larger than the control: only its top-left corner shows, unscaled.
   painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);  // on scaled screens only
   painter.setClipRect(contentsRect());
   painter.drawPixmap(contentsRect().topLeft(), face_);
   if (hasFocus()) {
