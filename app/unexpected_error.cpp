@@ -10,8 +10,8 @@
 namespace nadrasil {
 
 void EndWithUnexpectedError(std::string_view what) {
-  const std::string message = "Nadrasil has met an unexpected error and must close.\n" +
-                              std::string(what);
+  const std::string message =
+      "Nadrasil has met an unexpected error and must close.\n" + std::string(what);
   std::fprintf(stderr, "nadrasil: unexpected error: %.*s\n", static_cast<int>(what.size()),
                what.data());
   std::fflush(stderr);

@@ -20,7 +20,8 @@ void MainArtImage(benchmark::State& state) {
 BENCHMARK(MainArtImage)->Unit(benchmark::kMillisecond);
 
 void VerseImageOf(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Store().VerseImageOf(static_cast<int>(state.range(0))));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Store().VerseImageOf(static_cast<int>(state.range(0))));
 }
 BENCHMARK(VerseImageOf)->Arg(0)->Arg(17)->Unit(benchmark::kMillisecond);
 
@@ -33,7 +34,8 @@ BENCHMARK(CommentaryOf);
 void DecodeClipOf(benchmark::State& state) {
   const Bytes clip = Store().ClipOf(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(DecodeClip(clip));
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(clip.size() - 68) / 64 * 512);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(clip.size() - 68) / 64 *
+                          512);
 }
 BENCHMARK(DecodeClipOf)->Arg(2)->Arg(17)->Unit(benchmark::kMillisecond);
 

@@ -46,8 +46,9 @@ class SinkMonitor {
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = MonitorBlock * 2;
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "recitation latency bench", PA_STREAM_RECORD,
-                            "@DEFAULT_MONITOR@", "monitor", &sampleFormat, nullptr, &attributes, &error);
+    stream_ =
+        pa_simple_new(nullptr, "recitation latency bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
+                      "monitor", &sampleFormat, nullptr, &attributes, &error);
     if (!stream_) return;
     reader_ = std::thread([this] { Read(); });
   }
@@ -100,7 +101,8 @@ Clock::duration LeadIn(const ContentStore& store) {
   const PcmClip clip = DecodeClip(store.ClipOf(Chapter));
   std::size_t first = 0;
   while (first < clip.samples.size() && std::abs(clip.samples[first]) <= SoundThreshold) ++first;
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(first) / Rate));
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(double(first) / Rate));
 }
 
 enum class Measure { SamplesHandedOver, SoundAtServer };
@@ -113,8 +115,9 @@ struct Bench {
   Clock::duration leadIn = LeadIn(store);
   std::atomic<Clock::time_point> handedOver{};
   Bench() {
-    QObject::connect(&output, &QtAudioOutput::samplesHandedOver, &output,
-                     [this] { handedOver = Clock::now(); }, Qt::DirectConnection);
+    QObject::connect(
+        &output, &QtAudioOutput::samplesHandedOver, &output, [this] { handedOver = Clock::now(); },
+        Qt::DirectConnection);
   }
 };
 
@@ -186,15 +189,24 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
 
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SamplesHandedOver_Fresh, Measure::SamplesHandedOver,
                   Control::Fresh)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SamplesHandedOver_Decoded, Measure::SamplesHandedOver,
                   Control::Decoded)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Fresh, Measure::SoundAtServer, Control::Fresh)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Fresh, Measure::SoundAtServer,
+                  Control::Fresh)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Decoded, Measure::SoundAtServer,
                   Control::Decoded)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 }  // namespace nadrasil

@@ -31,9 +31,8 @@ void CaptionedFrame::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(0, top, width() - 1, height() - 1 - top);
 
-  const QRect caption_box(CaptionIndent, 0,
-                          metrics.horizontalAdvance(caption_) + 2 * CaptionPadding,
-                          metrics.height());
+  const QRect caption_box(
+      CaptionIndent, 0, metrics.horizontalAdvance(caption_) + 2 * CaptionPadding, metrics.height());
   painter.fillRect(caption_box, palette().color(QPalette::Window));
   painter.setPen(caption_ink_);
   painter.drawText(caption_box, Qt::AlignCenter, caption_);

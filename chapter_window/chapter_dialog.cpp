@@ -55,8 +55,8 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
   for (const ControlPlacement& placement : ControlsOf(entry.Layout)) {
     QWidget* container = placement.container.empty() ? this : Control(placement.container);
     QWidget* control = CreateControl(placement, container);
-    control->setObjectName(QString::fromLatin1(placement.name.data(),
-                                               static_cast<qsizetype>(placement.name.size())));
+    control->setObjectName(
+        QString::fromLatin1(placement.name.data(), static_cast<qsizetype>(placement.name.size())));
     control->setGeometry(PixelRect(placement.rect));
     controls_.push_back({&placement, control});
   }

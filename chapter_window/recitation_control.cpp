@@ -47,7 +47,8 @@ RecitationControl::RecitationControl(int chapter, const ContentStore& store, Aud
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
 
   verbs_->setLayoutDirection(Qt::RightToLeft);
-  QAction* play = verbs_->addAction(QString::fromUtf16(PlayVerb), this, &RecitationControl::Activate);
+  QAction* play =
+      verbs_->addAction(QString::fromUtf16(PlayVerb), this, &RecitationControl::Activate);
   verbs_->setDefaultAction(play);
   verbs_->addAction(QString::fromUtf16(StopVerb), this, &RecitationControl::StopPlaying);
 }
@@ -82,16 +83,15 @@ void RecitationControl::StartDecoding() {
   decoding_ = new QFutureWatcher<std::shared_ptr<const PcmClip>>(this);
   connect(decoding_, &QFutureWatcherBase::finished, this, &RecitationControl::OnDecoded);
   // Off the interface thread, so that even the longest clip never holds the window up.
-  decoding_->setFuture(QtConcurrent::run(
-      [chapter = chapter_, riff = store_.ClipOf(chapter_),
-       decode = decode_]() -> std::shared_ptr<const PcmClip> {
-        try {
-          return std::make_shared<const PcmClip>(decode(riff));
-        } catch (const std::exception& error) {
-          qWarning("The recitation of chapter %d cannot be decoded: %s", chapter, error.what());
-          return nullptr;
-        }
-      }));
+  decoding_->setFuture(QtConcurrent::run([chapter = chapter_, riff = store_.ClipOf(chapter_),
+                                          decode = decode_]() -> std::shared_ptr<const PcmClip> {
+    try {
+      return std::make_shared<const PcmClip>(decode(riff));
+    } catch (const std::exception& error) {
+      qWarning("The recitation of chapter %d cannot be decoded: %s", chapter, error.what());
+      return nullptr;
+    }
+  }));
 }
 
 void RecitationControl::OnDecoded() {

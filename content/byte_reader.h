@@ -15,8 +15,12 @@ class ByteReader {
   explicit ByteReader(Bytes bytes) : bytes_(bytes) {}
 
   std::uint32_t U32(std::size_t offset) const { return Unsigned(offset, 4); }
-  std::uint16_t U16(std::size_t offset) const { return static_cast<std::uint16_t>(Unsigned(offset, 2)); }
-  std::uint8_t U8(std::size_t offset) const { return static_cast<std::uint8_t>(Unsigned(offset, 1)); }
+  std::uint16_t U16(std::size_t offset) const {
+    return static_cast<std::uint16_t>(Unsigned(offset, 2));
+  }
+  std::uint8_t U8(std::size_t offset) const {
+    return static_cast<std::uint8_t>(Unsigned(offset, 1));
+  }
   std::int32_t I32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
 
   // The bytes [offset, offset + size), checked.

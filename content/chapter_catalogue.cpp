@@ -4,6 +4,7 @@
 namespace nadrasil {
 namespace {
 
+// clang-format off
 constexpr ChapterCatalogue Chapters{{
     {0, "frmOptions", "mnuViewOptions", u"المقدمة", 8760, 6480, ChapterLayout::IntroductionLayout, InkSoft, InkDeep},
     {1, "frmOptions1", "mnuViewOptions1", u"حكم التكبير ", 8745, 6480, ChapterLayout::StandardLayout, InkSoft, InkDeep},
@@ -28,6 +29,7 @@ constexpr ChapterCatalogue Chapters{{
     {20, "frmOptions20", "mnuViewOptions20", u"حكم سلاسلا بالأبرار وقفا ", 8745, 6480, ChapterLayout::StandardLayout, InkSoft, InkSoft},
     {21, "frmOptions21", "mnuViewOptions21", u"الخاتمة", 8745, 6465, ChapterLayout::StandardLayout, InkSoft, InkSoft},
 }};
+// clang-format on
 
 constexpr bool NumbersMatchPositions() {
   for (int i = 0; i < ChapterCount; ++i)

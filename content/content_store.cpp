@@ -25,8 +25,9 @@ ContentStore::ContentStore(const AssetTable& assets) : assets_(assets) {}
 Bytes ContentStore::AssetBytes(AssetId id) const {
   const auto index = AssetIndex(id);
   if (!index)
-    throw ContentError(AssetDisplayName(id) + ": there is no chapter " + std::to_string(id.chapter) +
-                       "; chapters run from 0 to " + std::to_string(ChapterCount - 1));
+    throw ContentError(AssetDisplayName(id) + ": there is no chapter " +
+                       std::to_string(id.chapter) + "; chapters run from 0 to " +
+                       std::to_string(ChapterCount - 1));
   return assets_[*index];
 }
 

@@ -38,13 +38,15 @@ RgbImage DecodeJpeg(Bytes jpeg) {
   image.height = static_cast<int>(info.output_height);
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * image.width * 3;
+    JSAMPROW row =
+        image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * image.width * 3;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   // A file cut short decodes with grey fill and a warning; an asset must be whole.
-  if (trap.troubled) throw ContentError(std::string("JPEG data is corrupt or cut short: ") + trap.message);
+  if (trap.troubled)
+    throw ContentError(std::string("JPEG data is corrupt or cut short: ") + trap.message);
   return image;
 }
 

@@ -27,7 +27,9 @@ struct JpegErrorTrap {
   }
 
  private:
-  static JpegErrorTrap& Of(j_common_ptr info) { return *reinterpret_cast<JpegErrorTrap*>(info->err); }
+  static JpegErrorTrap& Of(j_common_ptr info) {
+    return *reinterpret_cast<JpegErrorTrap*>(info->err);
+  }
 
   static void Note(j_common_ptr info) {
     JpegErrorTrap& trap = Of(info);

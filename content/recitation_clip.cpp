@@ -89,7 +89,8 @@ std::string Printable(Bytes bytes) {
   return text + "\"";
 }
 
-[[noreturn]] void Reject(const HeaderField& field, const std::string& found, const std::string& expected) {
+[[noreturn]] void Reject(const HeaderField& field, const std::string& found,
+                         const std::string& expected) {
   throw ContentError("recitation clip: " + std::string(field.name) + " at offset " +
                      std::to_string(field.offset) + " is " + found + ", expected " + expected);
 }
@@ -126,7 +127,8 @@ CodecContext OpenDecoder(Bytes clip, const ClipLayout& layout) {
   context->bit_rate = 8 * std::int64_t(ReadLe(clip, 28, 4));
   context->block_align = int(ReadLe(clip, 32, 2));
   context->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
-  auto* extradata = static_cast<std::uint8_t*>(av_mallocz(DecoderConfigBytes + AV_INPUT_BUFFER_PADDING_SIZE));
+  auto* extradata =
+      static_cast<std::uint8_t*>(av_mallocz(DecoderConfigBytes + AV_INPUT_BUFFER_PADDING_SIZE));
   if (!extradata) throw ContentError("recitation clip: cannot allocate the decoder configuration");
   std::memcpy(extradata, layout.decoderConfig.data(), DecoderConfigBytes);
   context->extradata = extradata;  // freed with the context
@@ -142,7 +144,8 @@ bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::vector<float>& out
     const int status = avcodec_receive_frame(context, frame);
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
     if (status < 0) return false;
-    const bool planarOrMono = frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT;
+    const bool planarOrMono =
+        frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT;
     if (planarOrMono) {
       const auto* samples = reinterpret_cast<const float*>(frame->extended_data[0]);
       out.insert(out.end(), samples, samples + frame->nb_samples);
@@ -158,8 +161,10 @@ ClipLayout ParseClip(Bytes clip) {
   const std::size_t length = clip.size();
   if (length < ClipHeaderBytes)
     throw ContentError("recitation clip: file is " + std::to_string(length) +
-                       " bytes long, shorter than its " + std::to_string(ClipHeaderBytes) + "-byte header");
-  if (length - 8 > 0xFFFFFFFFu) throw ContentError("recitation clip: file is too long for a RIFF file");
+                       " bytes long, shorter than its " + std::to_string(ClipHeaderBytes) +
+                       "-byte header");
+  if (length - 8 > 0xFFFFFFFFu)
+    throw ContentError("recitation clip: file is too long for a RIFF file");
   const std::size_t dataBytes = length - ClipHeaderBytes;
   const std::size_t blocks = dataBytes / ClipBlockBytes;
 
@@ -167,8 +172,10 @@ ClipLayout ParseClip(Bytes clip) {
     const std::uint32_t found = ReadLe(clip, field.offset, field.size);
     switch (field.rule) {
       case Rule::Tag:
-        if (!std::equal(field.tag.begin(), field.tag.end(), clip.begin() + std::ptrdiff_t(field.offset)))
-          Reject(field, Printable(clip.subspan(field.offset, 4)), "\"" + std::string(field.tag) + "\"");
+        if (!std::equal(field.tag.begin(), field.tag.end(),
+                        clip.begin() + std::ptrdiff_t(field.offset)))
+          Reject(field, Printable(clip.subspan(field.offset, 4)),
+                 "\"" + std::string(field.tag) + "\"");
         break;
       case Rule::Fixed:
         if (found != field.value) Reject(field, std::to_string(found), std::to_string(field.value));
@@ -187,9 +194,9 @@ ClipLayout ParseClip(Bytes clip) {
         break;
       case Rule::SampleCount:
         if (found != blocks * ClipBlockSamples)
-          Reject(
-              field, std::to_string(found),
-              std::to_string(blocks * ClipBlockSamples) + " (512 x " + std::to_string(blocks) + " blocks)");
+          Reject(field, std::to_string(found),
+                 std::to_string(blocks * ClipBlockSamples) + " (512 x " + std::to_string(blocks) +
+                     " blocks)");
         break;
     }
   }
@@ -215,7 +222,8 @@ ClipDecoding DecodeClipBlocks(Bytes riffWave) {
     decoded.clear();
     if (av_new_packet(packet.get(), ClipBlockBytes) < 0)
       throw ContentError("recitation clip: cannot allocate a packet");
-    std::memcpy(packet->data, layout.data.data() + std::size_t(block) * ClipBlockBytes, ClipBlockBytes);
+    std::memcpy(packet->data, layout.data.data() + std::size_t(block) * ClipBlockBytes,
+                ClipBlockBytes);
     const bool sent = avcodec_send_packet(context.get(), packet.get()) >= 0;
     av_packet_unref(packet.get());
     const bool received = TakeFrames(context.get(), frame.get(), decoded);

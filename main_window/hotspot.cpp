@@ -13,13 +13,11 @@ Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), 
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void Hotspot::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-}
+void Hotspot::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void Hotspot::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                     rect().contains(event->position().toPoint());
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click) emit Clicked(entry_);
 }

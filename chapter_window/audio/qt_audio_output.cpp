@@ -45,7 +45,8 @@ void QtAudioOutput::Play(std::shared_ptr<const PcmClip> clip, FailureHandler onF
 void QtAudioOutput::Stop() {
   ++ticket_;
   onFailure_ = nullptr;
-  QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->Stop(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_, [worker = worker_] { worker->Stop(); }, Qt::QueuedConnection);
 }
 
 void QtAudioOutput::OnFailed(quint64 ticket) {

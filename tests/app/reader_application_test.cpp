@@ -72,9 +72,8 @@ void AnswerMessageBoxes(QTimer& timer) {
   window.show();
   QTimer answer;
   AnswerMessageBoxes(answer);
-  QTimer::singleShot(0, [&] {
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(476, 240));
-  });
+  QTimer::singleShot(
+      0, [&] { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(476, 240)); });
   QApplication::exec();
   std::fprintf(stderr, "the event loop ended\n");
   std::exit(0);

@@ -56,10 +56,10 @@ TEST(CentringOnTheScreen, AChapterWindowOpensCentredOnThePrimaryScreen) {
   // The offscreen platform draws a two-pixel frame around every decorated window, so a window
   // of 584 x 432 is 588 x 436 outside.
   const ScreenCase cases[] = {
-      {{800, 800}, 0, {106, 182}},    // 584 x 432
-      {{800, 800}, 21, {106, 182}},   // 583 x 431: half pixels go left and up
-      {{400, 300}, 2, {-94, -68}},    // larger than the screen
-      {{400, 300}, 3, {-94, -68}},    // 584 x 431
+      {{800, 800}, 0, {106, 182}},   // 584 x 432
+      {{800, 800}, 21, {106, 182}},  // 583 x 431: half pixels go left and up
+      {{400, 300}, 2, {-94, -68}},   // larger than the screen
+      {{400, 300}, 3, {-94, -68}},   // 584 x 431
   };
   bool any = false;
   for (const ScreenCase& c : cases) {
@@ -71,19 +71,18 @@ TEST(CentringOnTheScreen, AChapterWindowOpensCentredOnThePrimaryScreen) {
     QWidget owner;
     owner.setGeometry(0, 0, 200, 100);  // far from the centre: the owner plays no part
     ChapterWindow window(c.chapter, store, output);
-    const bool shown = testing::WithModalWindow([&] { window.Open(c.chapter, &owner); },
-                                                [&](QWidget* open) {
-                                                  ASSERT_EQ(open->windowHandle()->frameMargins(),
-                                                            QMargins(2, 2, 2, 2));
-                                                  EXPECT_EQ(open->frameGeometry().topLeft(),
-                                                            c.top_left);
-                                                  EXPECT_EQ(open->geometry().topLeft(),
-                                                            c.top_left + QPoint(2, 2));
-                                                });
+    const bool shown = testing::WithModalWindow(
+        [&] { window.Open(c.chapter, &owner); },
+        [&](QWidget* open) {
+          ASSERT_EQ(open->windowHandle()->frameMargins(), QMargins(2, 2, 2, 2));
+          EXPECT_EQ(open->frameGeometry().topLeft(), c.top_left);
+          EXPECT_EQ(open->geometry().topLeft(), c.top_left + QPoint(2, 2));
+        });
     EXPECT_TRUE(shown);
   }
-  if (!any) GTEST_SKIP() << "no expectations for a " << screen.width() << "x" << screen.height()
-                         << " screen";
+  if (!any)
+    GTEST_SKIP() << "no expectations for a " << screen.width() << "x" << screen.height()
+                 << " screen";
 }
 
 }  // namespace

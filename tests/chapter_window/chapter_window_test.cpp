@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 #include <map>
 
 #include "chapter_window/chapter_controls.h"
@@ -45,16 +45,19 @@ struct Expected {
 };
 
 const std::map<QString, Expected> StandardPixels{
-    {"Frame1", {"", {8, 0, 569, 185}}},    {"Image1", {"Frame1", {8, 16, 554, 162}}},
-    {"Frame2", {"", {8, 184, 569, 209}}},  {"Text2", {"Frame2", {8, 16, 553, 185}}},
-    {"Shape2", {"", {8, 400, 41, 25}}},    {"OLE1", {"", {24, 408, 9, 9}}},
+    {"Frame1", {"", {8, 0, 569, 185}}},      {"Image1", {"Frame1", {8, 16, 554, 162}}},
+    {"Frame2", {"", {8, 184, 569, 209}}},    {"Text2", {"Frame2", {8, 16, 553, 185}}},
+    {"Shape2", {"", {8, 400, 41, 25}}},      {"OLE1", {"", {24, 408, 9, 9}}},
     {"cmdCancel", {"", {248, 400, 89, 25}}},
 };
 
 const std::map<QString, Expected> IntroductionPixels{
-    {"Frame1", {"", {8, 0, 569, 393}}},   {"Text1", {"Frame1", {8, 16, 553, 193}}},
-    {"Image1", {"Frame1", {8, 216, 554, 162}}}, {"Shape1", {"", {8, 400, 41, 25}}},
-    {"OLE1", {"", {24, 408, 9, 9}}},      {"cmdCancel", {"", {248, 400, 89, 25}}},
+    {"Frame1", {"", {8, 0, 569, 393}}},
+    {"Text1", {"Frame1", {8, 16, 553, 193}}},
+    {"Image1", {"Frame1", {8, 216, 554, 162}}},
+    {"Shape1", {"", {8, 400, 41, 25}}},
+    {"OLE1", {"", {24, 408, 9, 9}}},
+    {"cmdCancel", {"", {248, 400, 89, 25}}},
 };
 
 class ChapterWindowTest : public ::testing::Test {
@@ -215,7 +218,8 @@ struct KeyCase {
   bool closes;
 };
 
-class ChapterWindowKeys : public ChapterWindowTest, public ::testing::WithParamInterface<KeyCase> {};
+class ChapterWindowKeys : public ChapterWindowTest,
+                          public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(ChapterWindowKeys, CloseTheWindowOnlyWhereTheTableSays) {
   const KeyCase& key = GetParam();
@@ -233,22 +237,21 @@ TEST_P(ChapterWindowKeys, CloseTheWindowOnlyWhereTheTableSays) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KeysTable, ChapterWindowKeys,
-    ::testing::Values(KeyCase{"cmdCancel", Qt::Key_Escape, true},
-                      KeyCase{"Text2", Qt::Key_Escape, true},
-                      KeyCase{"OLE1", Qt::Key_Escape, true},
-                      KeyCase{"cmdCancel", Qt::Key_Return, true},
-                      KeyCase{"cmdCancel", Qt::Key_Enter, true},
-                      KeyCase{"cmdCancel", Qt::Key_Space, true},
-                      KeyCase{"Text2", Qt::Key_Return, false},
-                      KeyCase{"Text2", Qt::Key_Enter, false},
-                      KeyCase{"Text2", Qt::Key_Space, false},
-                      KeyCase{"OLE1", Qt::Key_Return, false}),
-    [](const auto& info) {
-      return std::string(info.param.focus) + "_" +
-             QTest::toString(info.param.key) + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(KeysTable, ChapterWindowKeys,
+                         ::testing::Values(KeyCase{"cmdCancel", Qt::Key_Escape, true},
+                                           KeyCase{"Text2", Qt::Key_Escape, true},
+                                           KeyCase{"OLE1", Qt::Key_Escape, true},
+                                           KeyCase{"cmdCancel", Qt::Key_Return, true},
+                                           KeyCase{"cmdCancel", Qt::Key_Enter, true},
+                                           KeyCase{"cmdCancel", Qt::Key_Space, true},
+                                           KeyCase{"Text2", Qt::Key_Return, false},
+                                           KeyCase{"Text2", Qt::Key_Enter, false},
+                                           KeyCase{"Text2", Qt::Key_Space, false},
+                                           KeyCase{"OLE1", Qt::Key_Return, false}),
+                         [](const auto& info) {
+                           return std::string(info.param.focus) + "_" +
+                                  QTest::toString(info.param.key) + std::to_string(info.index);
+                         });
 
 TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls) {
   for (bool close_box : {false, true}) {

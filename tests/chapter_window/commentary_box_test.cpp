@@ -140,8 +140,7 @@ TEST_F(CommentaryBoxTest, EveryLineIsFlushRightAndUnwrapped) {
       if (block.length() <= 1) continue;  // the empty line after the last CR LF
       // Where the line's first character starts: its right-hand end.
       const qreal start = block.layout()->lineAt(0).cursorToX(0) + block.layout()->position().x();
-      EXPECT_NEAR(start, right_edge, 1.5)
-          << "line " << block.blockNumber();
+      EXPECT_NEAR(start, right_edge, 1.5) << "line " << block.blockNumber();
     }
     EXPECT_EQ(box->document()->lastBlock().length(), 1) << "the last line is empty";
   }

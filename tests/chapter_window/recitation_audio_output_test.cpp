@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <optional>

@@ -171,40 +171,44 @@ TEST_P(RecitationGestureTest, PlaysTheWholeClipOnlyWhenActivated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gestures, RecitationGestureTest,
-    ::testing::Values(
-        Gesture{"DoubleClickWithPrimaryButton",
-                [](auto&, TestWindow& w) { RecitationControlTest::DoubleClick(w.control, Qt::LeftButton); },
-                true},
-        Gesture{"EnterAfterTabFromCommentary",
-                [](auto& t, TestWindow& w) {
-                  w.commentary->setFocus();
-                  t.Key(Qt::Key_Tab);
-                  ASSERT_TRUE(w.control->hasFocus());
-                  t.Key(Qt::Key_Return);
-                },
-                true},
-        Gesture{"KeypadEnterWithFocus",
-                [](auto& t, TestWindow& w) {
-                  w.control->setFocus();
-                  t.Key(Qt::Key_Enter, Qt::KeypadModifier);
-                },
-                true},
-        Gesture{"SingleClickOnlyFocuses",
-                [](auto&, TestWindow& w) {
-                  RecitationControlTest::Click(w.control, Qt::LeftButton);
-                  EXPECT_TRUE(w.control->hasFocus());
-                },
-                false},
-        Gesture{"DoubleClickWithMiddleButton",
-                [](auto&, TestWindow& w) { RecitationControlTest::DoubleClick(w.control, Qt::MiddleButton); },
-                false},
-        Gesture{"EnterWhileCommentaryHasFocus",
-                [](auto& t, TestWindow& w) {
-                  w.commentary->setFocus();
-                  t.Key(Qt::Key_Return);
-                },
-                false},
-        Gesture{"MenuFirstEntry", [](auto& t, TestWindow&) { t.ChooseFromMenu(PlayVerb); }, true}),
+    ::testing::Values(Gesture{"DoubleClickWithPrimaryButton",
+                              [](auto&, TestWindow& w) {
+                                RecitationControlTest::DoubleClick(w.control, Qt::LeftButton);
+                              },
+                              true},
+                      Gesture{"EnterAfterTabFromCommentary",
+                              [](auto& t, TestWindow& w) {
+                                w.commentary->setFocus();
+                                t.Key(Qt::Key_Tab);
+                                ASSERT_TRUE(w.control->hasFocus());
+                                t.Key(Qt::Key_Return);
+                              },
+                              true},
+                      Gesture{"KeypadEnterWithFocus",
+                              [](auto& t, TestWindow& w) {
+                                w.control->setFocus();
+                                t.Key(Qt::Key_Enter, Qt::KeypadModifier);
+                              },
+                              true},
+                      Gesture{"SingleClickOnlyFocuses",
+                              [](auto&, TestWindow& w) {
+                                RecitationControlTest::Click(w.control, Qt::LeftButton);
+                                EXPECT_TRUE(w.control->hasFocus());
+                              },
+                              false},
+                      Gesture{"DoubleClickWithMiddleButton",
+                              [](auto&, TestWindow& w) {
+                                RecitationControlTest::DoubleClick(w.control, Qt::MiddleButton);
+                              },
+                              false},
+                      Gesture{"EnterWhileCommentaryHasFocus",
+                              [](auto& t, TestWindow& w) {
+                                w.commentary->setFocus();
+                                t.Key(Qt::Key_Return);
+                              },
+                              false},
+                      Gesture{"MenuFirstEntry",
+                              [](auto& t, TestWindow&) { t.ChooseFromMenu(PlayVerb); }, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RecitationControlTest, MenuOpensAtThePointerWithPlayFirstAndDefault) {

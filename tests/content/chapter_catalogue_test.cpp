@@ -22,7 +22,8 @@ TEST(ChapterCatalogue, HoldsTwentyTwoEntriesNamedByTheirNumber) {
     EXPECT_EQ(entry->Number, n);
     EXPECT_EQ(entry->WindowName, NameWithNumber("frmOptions", n));
     EXPECT_EQ(entry->HotspotName, NameWithNumber("mnuViewOptions", n));
-    EXPECT_EQ(entry->Layout, n == 0 ? ChapterLayout::IntroductionLayout : ChapterLayout::StandardLayout);
+    EXPECT_EQ(entry->Layout,
+              n == 0 ? ChapterLayout::IntroductionLayout : ChapterLayout::StandardLayout);
   }
 }
 
@@ -58,8 +59,8 @@ TEST(ChapterCatalogue, TitlesKeepTheirTrailingSpaceAndDiacritics) {
     EXPECT_GE(entry.Title.size(), 7u);
     EXPECT_LE(entry.Title.size(), 45u);
   }
-  EXPECT_TRUE(EntryAt(4)->Title.ends_with(u"\u0650 "));          // kasra
-  EXPECT_EQ(EntryAt(13)->Title, u"حكم عوجا\u064B قيما\u064B ");  // two fathatan
+  EXPECT_TRUE(EntryAt(4)->Title.ends_with(u"\u0650 "));                      // kasra
+  EXPECT_EQ(EntryAt(13)->Title, u"حكم عوجا\u064B قيما\u064B ");              // two fathatan
   EXPECT_NE(EntryAt(16)->Title.find(u'\u064D'), std::u16string_view::npos);  // kasratan
   EXPECT_NE(EntryAt(17)->Title.find(u'\u064D'), std::u16string_view::npos);
   EXPECT_NE(EntryAt(5)->Title.find(u"ف\u0649 "), std::u16string_view::npos);  // alef maksura

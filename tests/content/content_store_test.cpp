@@ -28,7 +28,9 @@ struct TextFigures {
   int others = 0;  // anything that is neither letter, space, line end nor a known mark
 };
 
-bool IsArabicLetter(char16_t c) { return (c >= 0x0621 && c <= 0x063A) || (c >= 0x0641 && c <= 0x064A); }
+bool IsArabicLetter(char16_t c) {
+  return (c >= 0x0621 && c <= 0x063A) || (c >= 0x0641 && c <= 0x064A);
+}
 
 TextFigures Measure(const std::u16string& text) {
   TextFigures f;
@@ -47,16 +49,35 @@ TextFigures Measure(const std::u16string& text) {
           ++f.others;
         }
         break;
-      case u'\u0640': ++f.marks.tatweel; break;
-      case u'\u064B': ++f.marks.fathatan; break;
-      case u'\u064F': ++f.marks.damma; break;
-      case u'\u0651': ++f.marks.shadda; break;
-      case u'.': ++f.marks.fullStop; break;
-      case u':': ++f.marks.colon; break;
-      case u'-': ++f.marks.hyphenMinus; break;
-      case u'(': ++f.openParentheses; break;
-      case u')': ++f.closeParentheses; break;
-      case u' ': break;
+      case u'\u0640':
+        ++f.marks.tatweel;
+        break;
+      case u'\u064B':
+        ++f.marks.fathatan;
+        break;
+      case u'\u064F':
+        ++f.marks.damma;
+        break;
+      case u'\u0651':
+        ++f.marks.shadda;
+        break;
+      case u'.':
+        ++f.marks.fullStop;
+        break;
+      case u':':
+        ++f.marks.colon;
+        break;
+      case u'-':
+        ++f.marks.hyphenMinus;
+        break;
+      case u'(':
+        ++f.openParentheses;
+        break;
+      case u')':
+        ++f.closeParentheses;
+        break;
+      case u' ':
+        break;
       default:
         if (!IsArabicLetter(c)) ++f.others;
     }
@@ -158,7 +179,7 @@ TEST(ContentStore, WindowIconIsThirtyTwoThenSixteenInBlackWhiteAndTransparency) 
 }
 
 TEST(ContentStore, SpeakerPictureUsesOnlyItsSixColoursOnWhite) {
-  const std::set<std::array<int, 3>> allowed{{255, 255, 255}, {255, 255, 0}, {191, 191, 0},
+  const std::set<std::array<int, 3>> allowed{{255, 255, 255}, {255, 255, 0},   {191, 191, 0},
                                              {192, 192, 192}, {128, 128, 128}, {0, 0, 0}};
   const RgbImage speaker = Store().SpeakerPictureImage();
   ASSERT_EQ(speaker.width, 32);
@@ -187,7 +208,8 @@ TEST(ContentStore, ClipOfHandsOutTheStoredWaveFile) {
 }
 
 TEST(ContentStore, AssetsOfOneKindDiffer) {
-  for (AssetKind kind : {AssetKind::VerseImage, AssetKind::CommentaryText, AssetKind::RecitationClip}) {
+  for (AssetKind kind :
+       {AssetKind::VerseImage, AssetKind::CommentaryText, AssetKind::RecitationClip}) {
     std::set<std::vector<std::uint8_t>> distinct;
     for (int n = 0; n < ChapterCount; ++n) {
       const Bytes bytes = Store().AssetBytes({kind, n});
@@ -205,8 +227,10 @@ TEST(ContentStore, ChapterOutsideTheBookIsAClearError) {
       Store().CommentaryOf(n);
       ADD_FAILURE() << "no error for chapter " << n;
     } catch (const ContentError& error) {
-      EXPECT_NE(std::string(error.what()).find("CommentaryText"), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find(std::to_string(n)), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("CommentaryText"), std::string::npos)
+          << error.what();
+      EXPECT_NE(std::string(error.what()).find(std::to_string(n)), std::string::npos)
+          << error.what();
     }
   }
 }
@@ -228,9 +252,11 @@ TEST(ContentStore, AnAssetThatFailsToDecodeIsNamedInTheError) {
     }
     return "no error";
   };
-  EXPECT_NE(messageOf([&] { broken.VerseImageOf(7); }).find("VerseImage 7 (verse/07.jpg)"), std::string::npos);
+  EXPECT_NE(messageOf([&] { broken.VerseImageOf(7); }).find("VerseImage 7 (verse/07.jpg)"),
+            std::string::npos);
   EXPECT_NE(messageOf([&] { broken.WindowIconImages(); }).find("WindowIcon"), std::string::npos);
-  EXPECT_NE(messageOf([&] { broken.SpeakerPictureImage(); }).find("SpeakerPicture"), std::string::npos);
+  EXPECT_NE(messageOf([&] { broken.SpeakerPictureImage(); }).find("SpeakerPicture"),
+            std::string::npos);
   EXPECT_NO_THROW(broken.VerseImageOf(6));
 }
 

@@ -33,7 +33,8 @@ void PutLe(Clip& clip, std::size_t offset, std::uint32_t value, int size) {
 
 // The first `blocks` blocks of a clip, with a header that says so.
 Clip FirstBlocks(const Clip& clip, int blocks) {
-  Clip shorter(clip.begin(), clip.begin() + ClipHeaderBytes + std::ptrdiff_t(blocks) * ClipBlockBytes);
+  Clip shorter(clip.begin(),
+               clip.begin() + ClipHeaderBytes + std::ptrdiff_t(blocks) * ClipBlockBytes);
   PutLe(shorter, 4, std::uint32_t(shorter.size() - 8), 4);
   PutLe(shorter, 56, std::uint32_t(blocks * ClipBlockSamples), 4);
   PutLe(shorter, 64, std::uint32_t(blocks * ClipBlockBytes), 4);
@@ -85,72 +86,73 @@ TEST_P(BrokenLayout, IsRejectedNamingTheFieldAndBothValues) {
 // Chapter 17: 9,028 bytes, 140 blocks.
 INSTANTIATE_TEST_SUITE_P(
     EveryField, BrokenLayout,
-    ::testing::Values(BrokenClip{"RiffTag", [](Clip& c) { c[3] = 'X'; },
-                                 "RIFF chunk id at offset 0 is \"RIFX\", expected \"RIFF\""},
-                      BrokenClip{"RiffSize", [](Clip& c) { PutLe(c, 4, 9021, 4); },
-                                 "RIFF size at offset 4 is 9021, expected 9020"},
-                      BrokenClip{"FormType", [](Clip& c) { c[8] = 0; },
-                                 "form type at offset 8 is \"\\x00AVE\", expected \"WAVE\""},
-                      BrokenClip{"FmtTag", [](Clip& c) { c[15] = '_'; },
-                                 "format chunk id at offset 12 is \"fmt_\""},
-                      BrokenClip{"FmtSize", [](Clip& c) { PutLe(c, 16, 16, 4); },
-                                 "format chunk size at offset 16 is 16, expected 28"},
-                      BrokenClip{"FormatTag", [](Clip& c) { PutLe(c, 20, 0x0160, 2); },
-                                 "format tag at offset 20 is 352, expected 353"},
-                      BrokenClip{"Channels", [](Clip& c) { PutLe(c, 22, 2, 2); },
-                                 "channel count at offset 22 is 2, expected 1"},
-                      BrokenClip{"SampleRate", [](Clip& c) { PutLe(c, 24, 16000, 4); },
-                                 "samples per second at offset 24 is 16000, expected 8000"},
-                      BrokenClip{"ByteRate", [](Clip& c) { PutLe(c, 28, 750, 4); },
-                                 "average bytes per second at offset 28 is 750, expected 1000"},
-                      BrokenClip{"BlockAlign", [](Clip& c) { PutLe(c, 32, 128, 2); },
-                                 "block align at offset 32 is 128, expected 64"},
-                      BrokenClip{"BitsPerSample", [](Clip& c) { PutLe(c, 34, 8, 2); },
-                                 "bits per sample at offset 34 is 8, expected 16"},
-                      BrokenClip{"ExtraSize", [](Clip& c) { PutLe(c, 36, 6, 2); },
-                                 "extra format size at offset 36 is 6, expected 10"},
-                      BrokenClip{"SamplesPerBlock", [](Clip& c) { PutLe(c, 38, 1024, 4); },
-                                 "samples per block at offset 38 is 1024, expected 512"},
-                      BrokenClip{"EncodeOptions", [](Clip& c) { PutLe(c, 42, 1, 2); },
-                                 "encode options at offset 42 is 1, expected 0"},
-                      BrokenClip{"SuperBlockAlign", [](Clip& c) { PutLe(c, 44, 128, 4); },
-                                 "super block align at offset 44 is 128, expected 64"},
-                      BrokenClip{"FactTag", [](Clip& c) { c[48] = 'F'; },
-                                 "fact chunk id at offset 48 is \"Fact\", expected \"fact\""},
-                      BrokenClip{"FactSize", [](Clip& c) { PutLe(c, 52, 8, 4); },
-                                 "fact chunk size at offset 52 is 8, expected 4"},
-                      BrokenClip{"SampleCount", [](Clip& c) { PutLe(c, 56, 71168, 4); },
-                                 "sample count at offset 56 is 71168, expected 71680 (512 x 140 blocks)"},
-                      BrokenClip{"DataTag", [](Clip& c) { c[63] = 'A'; },
-                                 "data chunk id at offset 60 is \"datA\", expected \"data\""},
-                      BrokenClip{"DataSizeDisagrees", [](Clip& c) { PutLe(c, 64, 9024, 4); },
-                                 "data chunk size at offset 64 is 9024, expected 8960"},
-                      BrokenClip{"CutShort", [](Clip& c) { c.resize(c.size() - 10); },
-                                 "RIFF size at offset 4 is 9020, expected 9010"},
-                      BrokenClip{"CutShortWithSizesFixed",
-                                 [](Clip& c) {
-                                   c.resize(c.size() - 10);
-                                   PutLe(c, 4, std::uint32_t(c.size() - 8), 4);
-                                 },
-                                 "data chunk size at offset 64 is 8960, expected 8950"},
-                      BrokenClip{"NotWholeBlocks",
-                                 [](Clip& c) {
-                                   c.resize(c.size() + 10);
-                                   PutLe(c, 4, std::uint32_t(c.size() - 8), 4);
-                                   PutLe(c, 64, std::uint32_t(c.size() - 68), 4);
-                                 },
-                                 "data chunk size at offset 64 is 8970, expected a non-zero multiple of 64"},
-                      BrokenClip{"NoBlocks",
-                                 [](Clip& c) {
-                                   c.resize(68);
-                                   PutLe(c, 4, 60, 4);
-                                   PutLe(c, 56, 0, 4);
-                                   PutLe(c, 64, 0, 4);
-                                 },
-                                 "data chunk size at offset 64 is 0, expected a non-zero multiple of 64"},
-                      BrokenClip{"HeaderCutShort", [](Clip& c) { c.resize(40); },
-                                 "file is 40 bytes long, shorter than its 68-byte header"},
-                      BrokenClip{"Empty", [](Clip& c) { c.clear(); }, "file is 0 bytes long"}),
+    ::testing::Values(
+        BrokenClip{"RiffTag", [](Clip& c) { c[3] = 'X'; },
+                   "RIFF chunk id at offset 0 is \"RIFX\", expected \"RIFF\""},
+        BrokenClip{"RiffSize", [](Clip& c) { PutLe(c, 4, 9021, 4); },
+                   "RIFF size at offset 4 is 9021, expected 9020"},
+        BrokenClip{"FormType", [](Clip& c) { c[8] = 0; },
+                   "form type at offset 8 is \"\\x00AVE\", expected \"WAVE\""},
+        BrokenClip{"FmtTag", [](Clip& c) { c[15] = '_'; },
+                   "format chunk id at offset 12 is \"fmt_\""},
+        BrokenClip{"FmtSize", [](Clip& c) { PutLe(c, 16, 16, 4); },
+                   "format chunk size at offset 16 is 16, expected 28"},
+        BrokenClip{"FormatTag", [](Clip& c) { PutLe(c, 20, 0x0160, 2); },
+                   "format tag at offset 20 is 352, expected 353"},
+        BrokenClip{"Channels", [](Clip& c) { PutLe(c, 22, 2, 2); },
+                   "channel count at offset 22 is 2, expected 1"},
+        BrokenClip{"SampleRate", [](Clip& c) { PutLe(c, 24, 16000, 4); },
+                   "samples per second at offset 24 is 16000, expected 8000"},
+        BrokenClip{"ByteRate", [](Clip& c) { PutLe(c, 28, 750, 4); },
+                   "average bytes per second at offset 28 is 750, expected 1000"},
+        BrokenClip{"BlockAlign", [](Clip& c) { PutLe(c, 32, 128, 2); },
+                   "block align at offset 32 is 128, expected 64"},
+        BrokenClip{"BitsPerSample", [](Clip& c) { PutLe(c, 34, 8, 2); },
+                   "bits per sample at offset 34 is 8, expected 16"},
+        BrokenClip{"ExtraSize", [](Clip& c) { PutLe(c, 36, 6, 2); },
+                   "extra format size at offset 36 is 6, expected 10"},
+        BrokenClip{"SamplesPerBlock", [](Clip& c) { PutLe(c, 38, 1024, 4); },
+                   "samples per block at offset 38 is 1024, expected 512"},
+        BrokenClip{"EncodeOptions", [](Clip& c) { PutLe(c, 42, 1, 2); },
+                   "encode options at offset 42 is 1, expected 0"},
+        BrokenClip{"SuperBlockAlign", [](Clip& c) { PutLe(c, 44, 128, 4); },
+                   "super block align at offset 44 is 128, expected 64"},
+        BrokenClip{"FactTag", [](Clip& c) { c[48] = 'F'; },
+                   "fact chunk id at offset 48 is \"Fact\", expected \"fact\""},
+        BrokenClip{"FactSize", [](Clip& c) { PutLe(c, 52, 8, 4); },
+                   "fact chunk size at offset 52 is 8, expected 4"},
+        BrokenClip{"SampleCount", [](Clip& c) { PutLe(c, 56, 71168, 4); },
+                   "sample count at offset 56 is 71168, expected 71680 (512 x 140 blocks)"},
+        BrokenClip{"DataTag", [](Clip& c) { c[63] = 'A'; },
+                   "data chunk id at offset 60 is \"datA\", expected \"data\""},
+        BrokenClip{"DataSizeDisagrees", [](Clip& c) { PutLe(c, 64, 9024, 4); },
+                   "data chunk size at offset 64 is 9024, expected 8960"},
+        BrokenClip{"CutShort", [](Clip& c) { c.resize(c.size() - 10); },
+                   "RIFF size at offset 4 is 9020, expected 9010"},
+        BrokenClip{"CutShortWithSizesFixed",
+                   [](Clip& c) {
+                     c.resize(c.size() - 10);
+                     PutLe(c, 4, std::uint32_t(c.size() - 8), 4);
+                   },
+                   "data chunk size at offset 64 is 8960, expected 8950"},
+        BrokenClip{"NotWholeBlocks",
+                   [](Clip& c) {
+                     c.resize(c.size() + 10);
+                     PutLe(c, 4, std::uint32_t(c.size() - 8), 4);
+                     PutLe(c, 64, std::uint32_t(c.size() - 68), 4);
+                   },
+                   "data chunk size at offset 64 is 8970, expected a non-zero multiple of 64"},
+        BrokenClip{"NoBlocks",
+                   [](Clip& c) {
+                     c.resize(68);
+                     PutLe(c, 4, 60, 4);
+                     PutLe(c, 56, 0, 4);
+                     PutLe(c, 64, 0, 4);
+                   },
+                   "data chunk size at offset 64 is 0, expected a non-zero multiple of 64"},
+        BrokenClip{"HeaderCutShort", [](Clip& c) { c.resize(40); },
+                   "file is 40 bytes long, shorter than its 68-byte header"},
+        BrokenClip{"Empty", [](Clip& c) { c.clear(); }, "file is 0 bytes long"}),
     [](const ::testing::TestParamInfo<BrokenClip>& info) { return info.param.name; });
 
 TEST(ClipLayout, ParsesTheHeaderOfAShippedClip) {
@@ -173,7 +175,8 @@ TEST(ShippedClips, EachDecodesToItsSampleCountWithoutDecoderErrors) {
     EXPECT_TRUE(decoding.failedBlocks.empty());
     EXPECT_EQ(decoding.clip.samples.size(), std::size_t(figures.clipBlocks) * 512);
     // The fact chunk promises exactly what decoding gives.
-    const std::uint32_t factCount = clip[56] | clip[57] << 8 | clip[58] << 16 | std::uint32_t(clip[59]) << 24;
+    const std::uint32_t factCount =
+        clip[56] | clip[57] << 8 | clip[58] << 16 | std::uint32_t(clip[59]) << 24;
     EXPECT_EQ(decoding.clip.samples.size(), factCount);
     EXPECT_EQ(decoding.clip.sampleRate, 8000);
     EXPECT_EQ(decoding.clip.channels, 1);
@@ -272,7 +275,8 @@ TEST_F(QuietDecoder, MutatedClipsDecodeOrAreRejectedCleanly) {
           clip[at] = std::uint8_t(random());
           break;
         case 2:
-          std::fill_n(clip.begin() + std::ptrdiff_t(at), std::min<std::size_t>(4, clip.size() - at), 0xFF);
+          std::fill_n(clip.begin() + std::ptrdiff_t(at), std::min<std::size_t>(4, clip.size() - at),
+                      0xFF);
           break;
         case 3:
           clip.resize(pick(clip.size() + 1));
@@ -287,7 +291,8 @@ TEST_F(QuietDecoder, MutatedClipsDecodeOrAreRejectedCleanly) {
     }
     try {
       const PcmClip pcm = DecodeClip(clip);
-      ASSERT_EQ(pcm.samples.size(), (clip.size() - ClipHeaderBytes) / 64 * 512) << "round " << round;
+      ASSERT_EQ(pcm.samples.size(), (clip.size() - ClipHeaderBytes) / 64 * 512)
+          << "round " << round;
       ++decoded;
     } catch (const ContentError&) {
       ++rejected;

@@ -22,7 +22,8 @@ char16_t ViaIconv(std::uint8_t byte) {
   iconv_close(convert);
   EXPECT_NE(result, static_cast<std::size_t>(-1)) << int(byte);
   EXPECT_EQ(sizeof out - outLeft, 2u) << int(byte);
-  return static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | static_cast<std::uint8_t>(out[1]) << 8);
+  return static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | static_cast<std::uint8_t>(out[1])
+                                                                       << 8);
 }
 
 TEST(Windows1256, EveryByteMapsAsGlibcMapsIt) {

@@ -71,8 +71,9 @@ Match BestMatch(const Samples& clip, const Samples& recording) {
       windowEnergy += std::int64_t{come} * come - std::int64_t{gone} * gone;
     }
     if (windowEnergy <= 0) continue;
-    const double correlation = static_cast<double>(Dot(clip, {recording.data() + lag, clip.size()})) /
-                               std::sqrt(clipEnergy * static_cast<double>(windowEnergy));
+    const double correlation =
+        static_cast<double>(Dot(clip, {recording.data() + lag, clip.size()})) /
+        std::sqrt(clipEnergy * static_cast<double>(windowEnergy));
     if (correlation > best.correlation) best = {lag, correlation};
   }
   return best;
@@ -100,15 +101,16 @@ int Compare(int chapter, const char* recordingPath) {
   recording.insert(recording.end(), SilencePadding, 0);
 
   const Match match = BestMatch(clip, recording);
-  const auto lag = static_cast<std::ptrdiff_t>(match.lag) - static_cast<std::ptrdiff_t>(SilencePadding);
+  const auto lag =
+      static_cast<std::ptrdiff_t>(match.lag) - static_cast<std::ptrdiff_t>(SilencePadding);
   std::printf("best lag: %td samples (%.3f s); correlation over the whole clip: %.4f\n", lag,
               double(lag) / Rate, match.correlation);
 
   const std::size_t tail = LastAudibleWindow(clip);
-  const double tailCorrelation =
-      Correlation({clip.data() + tail, TailWindow}, {recording.data() + match.lag + tail, TailWindow});
-  std::printf("last audible quarter-second (%.3f to %.3f s): correlation %.4f\n", double(tail) / Rate,
-              double(tail + TailWindow) / Rate, tailCorrelation);
+  const double tailCorrelation = Correlation({clip.data() + tail, TailWindow},
+                                             {recording.data() + match.lag + tail, TailWindow});
+  std::printf("last audible quarter-second (%.3f to %.3f s): correlation %.4f\n",
+              double(tail) / Rate, double(tail + TailWindow) / Rate, tailCorrelation);
 
   const bool matches = match.correlation >= RequiredCorrelation;
   const bool whole = lag >= 0 && static_cast<std::size_t>(lag) + clip.size() <= recorded.size();
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CHAPTER RECORDING.raw | --seconds CHAPTER | --write CHAPTER OUT\n",
+    std::fprintf(stderr,
+                 "usage: %s CHAPTER RECORDING.raw | --seconds CHAPTER | --write CHAPTER OUT\n",
                  argv[0]);
     return 2;
   }

@@ -154,8 +154,8 @@ TEST_F(MainWindowTest, EachChapterHotspotOpensItsChapterOwnedByTheMainWindow) {
     SCOPED_TRACE(hotspot.name);
     const QString expected = QString::fromLatin1(EntryAt(hotspot.chapter)->WindowName.data(),
                                                  EntryAt(hotspot.chapter)->WindowName.size());
-    for (QPoint corner : {hotspot.pixels.topLeft(), hotspot.pixels.center(),
-                          hotspot.pixels.bottomRight()})
+    for (QPoint corner :
+         {hotspot.pixels.topLeft(), hotspot.pixels.center(), hotspot.pixels.bottomRight()})
       EXPECT_EQ(ClickOpens(corner), expected);
   }
 }
@@ -169,17 +169,15 @@ struct TwipsClick {
 
 TEST_F(MainWindowTest, HitTestIsHalfOpenAndClicksElsewhereDoNothing) {
   const TwipsClick clicks[] = {
-      {8295, 300, -1},   // just beyond chapter 0's right edge
-      {8280, 300, 0},    // the last pixel column inside it
-      {6000, 735, -1},   // chapter 0's bottom edge
-      {6000, 720, 0},
-      {6500, 2600, 3},   // the lower part of a 615-twip hotspot
-      {6500, 2100, 3},
-      {6500, 780, -1},   // the gap between chapters 0 and 1
-      {4300, 1500, -1},  // the title art
-      {30, 30, -1},      // the picture's frame
-      {8500, 6600, -1},  // the bottom-right corner of the client area
-      {4200, 6600, -1},  // below the exit word
+      {8295, 300, -1},                    // just beyond chapter 0's right edge
+      {8280, 300, 0},                     // the last pixel column inside it
+      {6000, 735, -1},                    // chapter 0's bottom edge
+      {6000, 720, 0},   {6500, 2600, 3},  // the lower part of a 615-twip hotspot
+      {6500, 2100, 3},  {6500, 780, -1},  // the gap between chapters 0 and 1
+      {4300, 1500, -1},                   // the title art
+      {30, 30, -1},                       // the picture's frame
+      {8500, 6600, -1},                   // the bottom-right corner of the client area
+      {4200, 6600, -1},                   // below the exit word
   };
   for (const TwipsClick& click : clicks) {
     SCOPED_TRACE(std::to_string(click.x) + "," + std::to_string(click.y));
@@ -211,8 +209,10 @@ TEST_F(MainWindowTest, KeysDoNothing) {
   window_->activateWindow();
   for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
                       Qt::Key_Down, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
-    const bool opened =
-        WithModalWindow([&] { QTest::keyClick(window_->windowHandle(), key); QTest::qWait(5); });
+    const bool opened = WithModalWindow([&] {
+      QTest::keyClick(window_->windowHandle(), key);
+      QTest::qWait(5);
+    });
     EXPECT_FALSE(opened) << QTest::toString(key);
   }
   EXPECT_TRUE(window_->isVisible());
@@ -239,23 +239,26 @@ TEST_F(MainWindowTest, ChapterSlotsFillOnFirstClickAndKeepTheirObjects) {
 
 TEST_F(MainWindowTest, TakesNoInputWhileAChapterIsOpen) {
   int windows_seen = 0;
-  WithModalWindow([&] { QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
-                                          PixelHotspots[2].pixels.center()); },
-                  [&](QWidget* chapter) {
-                    ++windows_seen;
-                    // A click on another hotspot or the exit word, and keys: all ignored. (The
-                    // close box is tried on a real desktop, in the end-to-end test.)
-                    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
-                                      PixelHotspots[5].pixels.center());
-                    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
-                                      PixelHotspots[22].pixels.center());
-                    QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
-                    QTest::qWait(20);
-                    EXPECT_EQ(QApplication::activeModalWidget(), chapter);
-                    EXPECT_TRUE(chapter->isVisible());
-                    EXPECT_TRUE(window_->isVisible());
-                    EXPECT_EQ(window_->ChapterSlot(5), nullptr);
-                  });
+  WithModalWindow(
+      [&] {
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                          PixelHotspots[2].pixels.center());
+      },
+      [&](QWidget* chapter) {
+        ++windows_seen;
+        // A click on another hotspot or the exit word, and keys: all ignored. (The
+        // close box is tried on a real desktop, in the end-to-end test.)
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                          PixelHotspots[5].pixels.center());
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                          PixelHotspots[22].pixels.center());
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::activeModalWidget(), chapter);
+        EXPECT_TRUE(chapter->isVisible());
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_EQ(window_->ChapterSlot(5), nullptr);
+      });
   EXPECT_EQ(windows_seen, 1);
   // Afterwards the main window reacts again.
   EXPECT_TRUE(ClickOpens(PixelHotspots[5].pixels.center()));

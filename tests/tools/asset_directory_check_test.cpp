@@ -15,7 +15,8 @@ class AssetDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("nadrasil-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("nadrasil-assets-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::copy(NADRASIL_ASSETS_DIR, dir_, fs::copy_options::recursive);
   }
@@ -77,7 +78,8 @@ TEST_F(AssetDirectory, CountsTheWordEndingTatweelAcrossAllTexts) {
 
   bool reported = false;
   for (const Problem& problem : CheckAssetDirectory(dir_))
-    reported |= problem.file == dir_ / "commentary" && problem.rule.find("tatweel") != std::string::npos;
+    reported |=
+        problem.file == dir_ / "commentary" && problem.rule.find("tatweel") != std::string::npos;
   EXPECT_TRUE(reported);
 }
 

@@ -30,7 +30,8 @@ std::vector<std::uint8_t> ShippedClip(int chapter) {
 
 TEST(ClipCheck, PassesEveryShippedClipForItsChapter) {
   for (const ChapterFigures& figures : Figures)
-    EXPECT_THAT(CheckClip(ShippedClip(figures.chapter), figures.chapter), ElementsAre()) << figures.chapter;
+    EXPECT_THAT(CheckClip(ShippedClip(figures.chapter), figures.chapter), ElementsAre())
+        << figures.chapter;
 }
 
 TEST(ClipCheck, WantsTheChaptersBlockCount) {
@@ -43,7 +44,8 @@ TEST(ClipCheck, WantsTheChaptersBlockCount) {
 TEST(ClipCheck, ReportsTheLayoutFault) {
   auto clip = ShippedClip(8);
   clip[42] = 1;  // encode options
-  EXPECT_THAT(CheckClip(clip, 8), ElementsAre(HasSubstr("encode options at offset 42 is 1, expected 0")));
+  EXPECT_THAT(CheckClip(clip, 8),
+              ElementsAre(HasSubstr("encode options at offset 42 is 1, expected 0")));
   clip.pop_back();
   EXPECT_THAT(CheckClip(clip, 8), ElementsAre(HasSubstr("RIFF size at offset 4")));
 }
@@ -53,8 +55,10 @@ TEST(ClipCheck, ReportsBlocksTheDecoderRejects) {
   av_log_set_level(AV_LOG_QUIET);
   auto clip = ShippedClip(9);
   // Coded, gain 60, LSP indices 0, then an escaped level 1 whose run of 511 throws it past bin 465.
-  constexpr std::array<std::uint8_t, 10> overrun{0xBB, 0x00, 0x00, 0x00, 0x00, 0x07, 0x80, 0x80, 0x7F, 0xF0};
-  for (int block : {5, 77}) std::copy(overrun.begin(), overrun.end(), clip.begin() + 68 + 64 * block);
+  constexpr std::array<std::uint8_t, 10> overrun{0xBB, 0x00, 0x00, 0x00, 0x00,
+                                                 0x07, 0x80, 0x80, 0x7F, 0xF0};
+  for (int block : {5, 77})
+    std::copy(overrun.begin(), overrun.end(), clip.begin() + 68 + 64 * block);
   EXPECT_THAT(CheckClip(clip, 9), ElementsAre("2 of its blocks do not decode (blocks 5, 77)"));
   av_log_set_level(level);
 }

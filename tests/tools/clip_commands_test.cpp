@@ -95,18 +95,19 @@ std::vector<std::uint8_t> FloatWav() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EncodeRejects,
-    ::testing::Values(BadInput{"WrongRate", WritePcmWav(Tone(100), 22050, 1),
-                               "sampled at 22050 Hz, not 8000 Hz"},
-                      BadInput{"Stereo", WritePcmWav(Tone(100), 8000, 2), "2 channels, not 1 (mono)"},
-                      BadInput{"NotPcm", FloatWav(), "sample format 3, not integer PCM (1)"},
-                      BadInput{"NotWav", {'h', 'e', 'l', 'l', 'o'}, "not a RIFF WAVE file"}),
+    ::testing::Values(
+        BadInput{"WrongRate", WritePcmWav(Tone(100), 22050, 1), "sampled at 22050 Hz, not 8000 Hz"},
+        BadInput{"Stereo", WritePcmWav(Tone(100), 8000, 2), "2 channels, not 1 (mono)"},
+        BadInput{"NotPcm", FloatWav(), "sample format 3, not integer PCM (1)"},
+        BadInput{"NotWav", {'h', 'e', 'l', 'l', 'o'}, "not a RIFF WAVE file"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 TEST_F(ClipCommands, DecodeRejectsWhatIsNotAClip) {
   const std::string pcm = Write("pcm.wav", WritePcmWav(Tone(100), 8000, 1));
   const auto [status, said] = Run(RunDecode, {pcm, PathOf("out.wav")});
   EXPECT_NE(status, 0);
-  EXPECT_NE(said.find("format chunk size at offset 16 is 16, expected 28"), std::string::npos) << said;
+  EXPECT_NE(said.find("format chunk size at offset 16 is 16, expected 28"), std::string::npos)
+      << said;
 }
 
 TEST_F(ClipCommands, SayWhatIsMissing) {

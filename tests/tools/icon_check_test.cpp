@@ -21,7 +21,8 @@ using ByteVector = std::vector<std::uint8_t>;
 // image from byte 38 and the 16x16 image from byte 782; in each image a 40-byte header, a 64-byte
 // palette, the colour rows and then the mask rows, both bottom-up.
 constexpr std::size_t FirstEntry = 6, SecondEntry = 22, LargeImage = 38;
-constexpr std::size_t LargeColourRows = LargeImage + 40 + 64, LargeMaskRows = LargeColourRows + 16 * 32;
+constexpr std::size_t LargeColourRows = LargeImage + 40 + 64,
+                      LargeMaskRows = LargeColourRows + 16 * 32;
 
 void Put32(ByteVector& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -45,8 +46,8 @@ const BrokenFile BrokenIcons[] = {
        std::swap_ranges(b.begin() + FirstEntry, b.begin() + SecondEntry, b.begin() + SecondEntry);
      },
      "lists the 16x16 image first; the 32x32 image must come first"},
-    {"LargeImageListedAs48",
-     [](ByteVector& b) { b[FirstEntry] = 48; }, "directory entry 1 is 48x32; it must be 32x32"},
+    {"LargeImageListedAs48", [](ByteVector& b) { b[FirstEntry] = 48; },
+     "directory entry 1 is 48x32; it must be 32x32"},
     {"WrongImageByteCount", [](ByteVector& b) { Put32(b, FirstEntry + 8, 760); },
      "directory entry 1 gives 760 bytes; the 32x32 image takes 744"},
     {"WrongImageOffset", [](ByteVector& b) { Put32(b, SecondEntry + 12, 790); },
@@ -54,18 +55,22 @@ const BrokenFile BrokenIcons[] = {
     {"HeaderWithoutTheMaskHeight", [](ByteVector& b) { Put32(b, LargeImage + 8, 32); },
      "the 32x32 image has a bitmap header of 32x32"},
     {"NonStandardPalette", [](ByteVector& b) { b[LargeImage + 40 + 4 * 7] = 200; },
-     "the 32x32 image has palette entry 7 RGB(192,192,200); the standard 16-colour palette has RGB(192,192,192)"},
+     "the 32x32 image has palette entry 7 RGB(192,192,200); the standard 16-colour palette has "
+     "RGB(192,192,192)"},
     {"RedPixelOnThePage",
      [](ByteVector& b) {
        auto& pair = b[LargeColourByte(20, 20)];
        pair = static_cast<std::uint8_t>((pair & 0x0F) | 9 << 4);  // palette 9 is red
      },
-     "the 32x32 image has 1 visible pixel(s) neither black nor white, first RGB(255,0,0) at (20, 20)"},
-    {"WhiteUnderATransparentPixel",
-     [](ByteVector& b) { b[LargeColourByte(31, 0)] |= 0x0F; },
-     "the 32x32 image has 1 transparent pixel(s) whose colour is not black, first RGB(255,255,255) at (31, 0)"},
+     "the 32x32 image has 1 visible pixel(s) neither black nor white, first RGB(255,0,0) at (20, "
+     "20)"},
+    {"WhiteUnderATransparentPixel", [](ByteVector& b) { b[LargeColourByte(31, 0)] |= 0x0F; },
+     "the 32x32 image has 1 transparent pixel(s) whose colour is not black, first RGB(255,255,255) "
+     "at (31, 0)"},
     {"MaskAllOpaque",
-     [](ByteVector& b) { std::fill(b.begin() + LargeMaskRows, b.begin() + LargeMaskRows + 128, 0); },
+     [](ByteVector& b) {
+       std::fill(b.begin() + LargeMaskRows, b.begin() + LargeMaskRows + 128, 0);
+     },
      "the 32x32 image has no transparent pixel"},
 };
 
@@ -93,8 +98,7 @@ const BrokenFile BrokenSpeakers[] = {
     {"TopDown", [](ByteVector& b) { Put32(b, 8, static_cast<std::uint32_t>(-32)); },
      "has a bitmap header of 32x-32"},
     {"ThirtyTwoBits", [](ByteVector& b) { b[14] = 32; }, "has a bitmap header of 32x32, 32 bits"},
-    {"WithAFileHeaderInFront",
-     [](ByteVector& b) { b.insert(b.begin(), 14, 0); },
+    {"WithAFileHeaderInFront", [](ByteVector& b) { b.insert(b.begin(), 14, 0); },
      "is 3126 bytes; it must be 3,112"},
 };
 
@@ -118,9 +122,11 @@ TEST(IconCheck, EveryShortenedFileIsTurnedAwayByItsLength) {
   const ByteVector icon = ShippedAsset("window_icon.ico");
   const ByteVector speaker = ShippedAsset("speaker.dib");
   for (std::size_t length = 0; length < icon.size(); ++length)
-    EXPECT_THAT(CheckWindowIcon(Bytes(icon.data(), length)), ElementsAre(HasSubstr("it must be 1,078")));
+    EXPECT_THAT(CheckWindowIcon(Bytes(icon.data(), length)),
+                ElementsAre(HasSubstr("it must be 1,078")));
   for (std::size_t length = 0; length < speaker.size(); ++length)
-    EXPECT_THAT(CheckSpeakerPicture(Bytes(speaker.data(), length)), ElementsAre(HasSubstr("it must be 3,112")));
+    EXPECT_THAT(CheckSpeakerPicture(Bytes(speaker.data(), length)),
+                ElementsAre(HasSubstr("it must be 3,112")));
 }
 
 }  // namespace

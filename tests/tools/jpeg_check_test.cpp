@@ -12,9 +12,9 @@
 #include <jpeglib.h>
 
 #include "content/decoders.h"
+#include "tests/tools/picture_test_files.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
-#include "tests/tools/picture_test_files.h"
 
 namespace nadrasil::tools {
 namespace {
@@ -80,7 +80,8 @@ ByteVector Encode(const DecodedPicture& picture, const Encoding& how) {
   if (how.grayscale) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
   jpeg_set_quality(&cinfo, 92, TRUE);
   for (int i = 0; i < cinfo.num_components; ++i)
-    cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = i == 0 ? how.lumaSampling : 1;
+    cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor =
+        i == 0 ? how.lumaSampling : 1;
   if (how.progressive) jpeg_simple_progression(&cinfo);
   cinfo.arith_code = how.arithmetic ? TRUE : FALSE;
   cinfo.JFIF_major_version = 1;
@@ -90,7 +91,8 @@ ByteVector Encode(const DecodedPicture& picture, const Encoding& how) {
   cinfo.write_Adobe_marker = how.adobe ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   const ByteVector& profile = how.otherProfile ? *how.otherProfile : picture.icc;
-  if (how.icc) jpeg_write_icc_profile(&cinfo, profile.data(), static_cast<unsigned>(profile.size()));
+  if (how.icc)
+    jpeg_write_icc_profile(&cinfo, profile.data(), static_cast<unsigned>(profile.size()));
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(picture.rgb.data()) +
                    static_cast<std::size_t>(cinfo.next_scanline) * picture.width * 3;
@@ -146,7 +148,9 @@ class JpegCheck : public ::testing::Test {
     delete shipped_;
     delete decoded_;
   }
-  static Violations Check(const ByteVector& jpeg) { return CheckJpeg(jpeg, VerseImageWidth, VerseImageHeight); }
+  static Violations Check(const ByteVector& jpeg) {
+    return CheckJpeg(jpeg, VerseImageWidth, VerseImageHeight);
+  }
 
   static ByteVector* shipped_;
   static DecodedPicture* decoded_;
@@ -158,7 +162,8 @@ TEST_F(JpegCheck, ShippedPicturesPass) {
   EXPECT_THAT(CheckJpeg(ShippedAsset("main_art.jpg"), MainArtWidth, MainArtHeight), ElementsAre());
   for (int chapter = 0; chapter < ChapterCount; ++chapter) {
     const std::string name = AssetFileName({AssetKind::VerseImage, chapter});
-    EXPECT_THAT(CheckJpeg(ShippedAsset(name), VerseImageWidth, VerseImageHeight), ElementsAre()) << name;
+    EXPECT_THAT(CheckJpeg(ShippedAsset(name), VerseImageWidth, VerseImageHeight), ElementsAre())
+        << name;
   }
 }
 
@@ -176,30 +181,40 @@ struct BrokenPicture {
 
 const BrokenPicture BrokenPictures[] = {
     {"TruncatedInTheImageData",
-     [](const ByteVector& s, const DecodedPicture&) { return ByteVector(s.begin(), s.begin() + s.size() * 2 / 3); },
+     [](const ByteVector& s, const DecodedPicture&) {
+       return ByteVector(s.begin(), s.begin() + s.size() * 2 / 3);
+     },
      "is not a complete, decodable JPEG file"},
     {"MissingItsEndMarker",
      [](const ByteVector& s, const DecodedPicture&) { return ByteVector(s.begin(), s.end() - 2); },
      "is not a complete, decodable JPEG file"},
-    {"Progressive", [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.progressive = true}); },
+    {"Progressive",
+     [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.progressive = true}); },
      "is progressive; it must be baseline sequential"},
-    {"ArithmeticCoded", [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.arithmetic = true}); },
+    {"ArithmeticCoded",
+     [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.arithmetic = true}); },
      "is extended sequential with arithmetic coding; it must be baseline sequential"},
-    {"Subsampled420", [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.lumaSampling = 2}); },
+    {"Subsampled420",
+     [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.lumaSampling = 2}); },
      "has chroma subsampling 2x2 on component 1; every component must be 1x1"},
-    {"WrongSize", [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.width = 500}); },
+    {"WrongSize",
+     [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.width = 500}); },
      "is 500x162 pixels; it must be 554x162"},
-    {"Greyscale", [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.grayscale = true}); },
+    {"Greyscale",
+     [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.grayscale = true}); },
      "has 1 component(s) not coded as YCbCr; it must have three: Y, Cb and Cr",
      "has Adobe transform 0; it must be 1 (YCbCr)"},  // libjpeg marks greyscale as untransformed
-    {"WithoutAdobeMarker", [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.adobe = false}); },
+    {"WithoutAdobeMarker",
+     [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.adobe = false}); },
      "has no Adobe marker; it must carry one declaring the YCbCr transform"},
-    {"WithoutIccProfile", [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.icc = false}); },
+    {"WithoutIccProfile",
+     [](const ByteVector&, const DecodedPicture& d) { return Encode(d, {.icc = false}); },
      "has no embedded ICC profile; it must carry \"sRGB IEC61966-2.1\""},
     {"WithoutJfifMarker",
      [](const ByteVector& s, const DecodedPicture&) {
        ByteVector b = s;
-       const std::size_t app0 = After(b, std::string("JFIF\0", 5)) - 9;  // the marker, length and name
+       const std::size_t app0 =
+           After(b, std::string("JFIF\0", 5)) - 9;  // the marker, length and name
        b.erase(b.begin() + app0, b.begin() + app0 + 2 + (b[app0 + 2] << 8 | b[app0 + 3]));
        return b;
      },
@@ -254,14 +269,16 @@ TEST_F(JpegCheck, ReadsTheDescriptionOfAVersion2Profile) {
   const ByteVector other = Version2Profile("Display P3");
   EXPECT_THAT(Check(Encode(*decoded_, {.otherProfile = &srgb})), ElementsAre());
   EXPECT_THAT(Check(Encode(*decoded_, {.otherProfile = &other})),
-              ElementsAre(HasSubstr("has the ICC profile \"Display P3\"; it must be \"sRGB IEC61966-2.1\"")));
+              ElementsAre(HasSubstr(
+                  "has the ICC profile \"Display P3\"; it must be \"sRGB IEC61966-2.1\"")));
 }
 
 TEST_F(JpegCheck, EveryShortenedFileIsTurnedAway) {
   // Every cut through the markers, then cuts through the image data.
   for (std::size_t length = 0; length < shipped_->size(); length += length < 1000 ? 1 : 211) {
     const ByteVector cut(shipped_->begin(), shipped_->begin() + length);
-    EXPECT_THAT(Check(cut), Contains(HasSubstr("is not a complete, decodable JPEG file"))) << length << " bytes";
+    EXPECT_THAT(Check(cut), Contains(HasSubstr("is not a complete, decodable JPEG file")))
+        << length << " bytes";
   }
 }
 

@@ -73,34 +73,36 @@ TEST_P(BadWavFiles, AreRejectedSayingWhy) {
     ReadPcmWav(wav);
     FAIL() << "accepted";
   } catch (const WavError& error) {
-    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
+        << error.what();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadWavFiles,
-    ::testing::Values(
-        BadWav{"NotRiff", [](Wav& w) { w[0] = 'X'; }, "not a RIFF WAVE file"},
-        BadWav{"TooShort", [](Wav& w) { w.resize(6); }, "not a RIFF WAVE file"},
-        BadWav{"FloatSamples", [](Wav& w) { PutLe(w, 20, 3, 2); }, "sample format 3, not integer PCM (1)"},
-        BadWav{"TwentyFourBit", [](Wav& w) { PutLe(w, 34, 24, 2); }, "24-bit samples, not 16-bit"},
-        BadWav{"NoChannels", [](Wav& w) { PutLe(w, 22, 0, 2); }, "no channels"},
-        BadWav{"DataOverruns", [](Wav& w) { PutLe(w, 40, 1000, 4); },
-               "\"data\" chunk claims 1000 bytes but only 16 follow"},
-        BadWav{"HalfASample",
-               [](Wav& w) {
-                 w.push_back(0);
-                 PutLe(w, 40, 17, 4);
-               },
-               "data chunk of 17 bytes is not whole frames of 2 bytes"},
-        BadWav{"NoData", [](Wav& w) { w[36] = 'D'; }, "no data chunk"},
-        BadWav{"NoFormat", [](Wav& w) { w[12] = 'F'; }, "no fmt chunk"},
-        BadWav{"ShortFormat",
-               [](Wav& w) {
-                 w.erase(w.begin() + 20 + 8, w.begin() + 36);  // fmt body of 8 bytes
-                 PutLe(w, 16, 8, 4);
-               },
-               "fmt chunk of 8 bytes, too short"}),
+    ::testing::Values(BadWav{"NotRiff", [](Wav& w) { w[0] = 'X'; }, "not a RIFF WAVE file"},
+                      BadWav{"TooShort", [](Wav& w) { w.resize(6); }, "not a RIFF WAVE file"},
+                      BadWav{"FloatSamples", [](Wav& w) { PutLe(w, 20, 3, 2); },
+                             "sample format 3, not integer PCM (1)"},
+                      BadWav{"TwentyFourBit", [](Wav& w) { PutLe(w, 34, 24, 2); },
+                             "24-bit samples, not 16-bit"},
+                      BadWav{"NoChannels", [](Wav& w) { PutLe(w, 22, 0, 2); }, "no channels"},
+                      BadWav{"DataOverruns", [](Wav& w) { PutLe(w, 40, 1000, 4); },
+                             "\"data\" chunk claims 1000 bytes but only 16 follow"},
+                      BadWav{"HalfASample",
+                             [](Wav& w) {
+                               w.push_back(0);
+                               PutLe(w, 40, 17, 4);
+                             },
+                             "data chunk of 17 bytes is not whole frames of 2 bytes"},
+                      BadWav{"NoData", [](Wav& w) { w[36] = 'D'; }, "no data chunk"},
+                      BadWav{"NoFormat", [](Wav& w) { w[12] = 'F'; }, "no fmt chunk"},
+                      BadWav{"ShortFormat",
+                             [](Wav& w) {
+                               w.erase(w.begin() + 20 + 8, w.begin() + 36);  // fmt body of 8 bytes
+                               PutLe(w, 16, 8, 4);
+                             },
+                             "fmt chunk of 8 bytes, too short"}),
     [](const ::testing::TestParamInfo<BadWav>& info) { return info.param.name; });
 
 }  // namespace

@@ -58,17 +58,21 @@ class VersePicture : public ::testing::TestWithParam<int> {
 
 TEST_P(VersePicture, HasAThinFrameAroundThePicture) {
   const int right = image_.width - 1, bottom = image_.height - 1;
-  for (const Span edge : {Span{0, 0, right, 0}, Span{0, bottom, right, bottom}, Span{0, 0, 0, bottom},
-                          Span{right, 0, right, bottom}})
-    EXPECT_EQ(Share(image_, edge, IsInk), 1.0) << edge.x0 << "," << edge.y0 << " to " << edge.x1 << "," << edge.y1;
+  for (const Span edge : {Span{0, 0, right, 0}, Span{0, bottom, right, bottom},
+                          Span{0, 0, 0, bottom}, Span{right, 0, right, bottom}})
+    EXPECT_EQ(Share(image_, edge, IsInk), 1.0)
+        << edge.x0 << "," << edge.y0 << " to " << edge.x1 << "," << edge.y1;
 }
 
 TEST_P(VersePicture, EachVerseRowHoldsTwoHalfLinesAndEndsInARule) {
   for (int row = 0; row < rows_; ++row) {
     const int top = row * RowHeight, rule = top + RowHeight;
-    EXPECT_GT(Share(image_, {1, rule, image_.width - 2, rule}, IsInk), 0.95) << "rule under row " << row;
-    EXPECT_EQ(Share(image_, {MiddleRule, top + 1, MiddleRule, rule - 1}, IsInk), 1.0) << "middle rule, row " << row;
-    EXPECT_GT(Count(image_, {10, top + 3, MiddleRule - 10, rule - 3}, IsInk), 40) << "left half-line, row " << row;
+    EXPECT_GT(Share(image_, {1, rule, image_.width - 2, rule}, IsInk), 0.95)
+        << "rule under row " << row;
+    EXPECT_EQ(Share(image_, {MiddleRule, top + 1, MiddleRule, rule - 1}, IsInk), 1.0)
+        << "middle rule, row " << row;
+    EXPECT_GT(Count(image_, {10, top + 3, MiddleRule - 10, rule - 3}, IsInk), 40)
+        << "left half-line, row " << row;
     EXPECT_GT(Count(image_, {MiddleRule + 10, top + 3, image_.width - 10, rule - 3}, IsInk), 40)
         << "right half-line, row " << row;
   }
@@ -82,12 +86,14 @@ TEST(StandinPictures, FramedAreaIsEmptyBelowTheLastRow) {
   for (const ChapterFigures& figures : Figures) {
     const int lastRule = figures.verseRows * RowHeight;
     if (lastRule + 3 > VerseImageHeight - 4) continue;  // five rows fill the picture
-    const RgbImage image = DecodeJpeg(ShippedAsset(AssetFileName({AssetKind::VerseImage, figures.chapter})));
+    const RgbImage image =
+        DecodeJpeg(ShippedAsset(AssetFileName({AssetKind::VerseImage, figures.chapter})));
     EXPECT_EQ(Share(image, {3, lastRule + 3, image.width - 4, image.height - 4}, IsGround), 1.0)
         << "chapter " << figures.chapter;
     ++checked;
   }
-  EXPECT_EQ(checked, 15);  // all but the seven five-row chapters, among them 8, 9, 12 and 17 with one row
+  EXPECT_EQ(checked,
+            15);  // all but the seven five-row chapters, among them 8, 9, 12 and 17 with one row
 }
 
 // --- Main art ------------------------------------------------------------------------------
@@ -104,9 +110,10 @@ TEST_F(MainArt, FrameLineRunsAlongAllFourEdges) {
   ASSERT_EQ(image_->width, MainArtWidth);
   ASSERT_EQ(image_->height, MainArtHeight);
   const int right = image_->width - 1, bottom = image_->height - 1;
-  for (const Span edge : {Span{0, 0, right, 0}, Span{0, bottom, right, bottom}, Span{0, 0, 0, bottom},
-                          Span{right, 0, right, bottom}})
-    EXPECT_EQ(Share(*image_, edge, IsInk), 1.0) << edge.x0 << "," << edge.y0 << " to " << edge.x1 << "," << edge.y1;
+  for (const Span edge : {Span{0, 0, right, 0}, Span{0, bottom, right, bottom},
+                          Span{0, 0, 0, bottom}, Span{right, 0, right, bottom}})
+    EXPECT_EQ(Share(*image_, edge, IsInk), 1.0)
+        << edge.x0 << "," << edge.y0 << " to " << edge.x1 << "," << edge.y1;
 }
 
 TEST_F(MainArt, EveryHotspotLiesExactlyOnALetteredButton) {
@@ -119,9 +126,11 @@ TEST_F(MainArt, EveryHotspotLiesExactlyOnALetteredButton) {
                             Span{left, top, left, bottom}, Span{right, top, right, bottom}})
       EXPECT_GT(Share(*image_, edge, IsInk), 0.95) << "outline at " << edge.x0 << "," << edge.y0;
     // ... the page shows just outside it ...
-    for (const Span outside : {Span{left, top - 1, right, top - 1}, Span{left, bottom + 1, right, bottom + 1},
-                               Span{left - 1, top, left - 1, bottom}, Span{right + 1, top, right + 1, bottom}})
-      EXPECT_GT(Share(*image_, outside, IsGround), 0.95) << "page at " << outside.x0 << "," << outside.y0;
+    for (const Span outside :
+         {Span{left, top - 1, right, top - 1}, Span{left, bottom + 1, right, bottom + 1},
+          Span{left - 1, top, left - 1, bottom}, Span{right + 1, top, right + 1, bottom}})
+      EXPECT_GT(Share(*image_, outside, IsGround), 0.95)
+          << "page at " << outside.x0 << "," << outside.y0;
     // ... and its caption is inside.
     EXPECT_GT(Count(*image_, {left + 3, top + 3, right - 3, bottom - 3}, IsInk), 25) << "lettering";
   }
@@ -139,10 +148,15 @@ TEST(StandinPictures, IconIsBlackAndWhiteOnTransparencyLargeImageFirst) {
     for (int y = 0; y < icon.image.height; ++y) {
       for (int x = 0; x < icon.image.width; ++x) {
         const Rgb c = icon.image.PixelAt(x, y);
-        if (icon.IsTransparent(x, y)) ++clear;
-        else if (c == Rgb{0, 0, 0}) ++black;
-        else if (c == Rgb{255, 255, 255}) ++white;
-        else ADD_FAILURE() << "pixel " << x << "," << y << " of the " << icon.image.width << " px image";
+        if (icon.IsTransparent(x, y))
+          ++clear;
+        else if (c == Rgb{0, 0, 0})
+          ++black;
+        else if (c == Rgb{255, 255, 255})
+          ++white;
+        else
+          ADD_FAILURE() << "pixel " << x << "," << y << " of the " << icon.image.width
+                        << " px image";
       }
     }
     // The page and the hand are white, their outlines and the writing black, the rest clear.

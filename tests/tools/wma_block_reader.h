@@ -105,7 +105,8 @@ inline ReadBlock ReadWmaBlock(std::span<const std::uint8_t> block) {
   // Level and run of every ordinary symbol, level by level.
   std::vector<std::pair<int, int>> levelRun(2, {0, 0});
   for (int level = 1; level <= int(wma::CoefRunsPerLevel.size()); ++level)
-    for (int run = 0; run < wma::CoefRunsPerLevel[level - 1]; ++run) levelRun.push_back({level, run});
+    for (int run = 0; run < wma::CoefRunsPerLevel[level - 1]; ++run)
+      levelRun.push_back({level, run});
 
   int position = 0;
   while (position <= LastBin) {

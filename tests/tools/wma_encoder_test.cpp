@@ -40,7 +40,8 @@ std::vector<ReadBlock> ReadEveryBlock(std::span<const std::uint8_t> clip) {
 // slow swell. Deterministic, voiced and speech-like in spectrum.
 std::vector<std::int16_t> SyntheticVowel(double seconds, double peak = 9000) {
   const int count = int(seconds * 8000);
-  constexpr std::array<std::pair<double, double>, 3> formants{{{700, 110}, {1220, 120}, {2600, 160}}};
+  constexpr std::array<std::pair<double, double>, 3> formants{
+      {{700, 110}, {1220, 120}, {2600, 160}}};
   std::vector<double> signal(std::size_t(count), 0.0);
   double phase = 0;
   for (int n = 0; n < count; ++n) {
@@ -51,13 +52,14 @@ std::vector<std::int16_t> SyntheticVowel(double seconds, double peak = 9000) {
     for (int h = 1; h * f0 < 3500; ++h) {
       const double f = h * f0;
       double gain = 1.0 / h;  // a falling source spectrum
-      for (const auto& [centre, width] : formants) gain *= 1 + 4 / (1 + std::pow((f - centre) / width, 2));
+      for (const auto& [centre, width] : formants)
+        gain *= 1 + 4 / (1 + std::pow((f - centre) / width, 2));
       sample += gain * std::sin(h * phase);
     }
     signal[std::size_t(n)] = sample * std::sin(std::numbers::pi * t);  // swell in and out
   }
-  const double top = *std::max_element(signal.begin(), signal.end(),
-                                       [](double a, double b) { return std::abs(a) < std::abs(b); });
+  const double top = *std::max_element(
+      signal.begin(), signal.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
   std::vector<std::int16_t> pcm(signal.size());
   for (std::size_t i = 0; i < pcm.size(); ++i)
     pcm[i] = std::int16_t(std::lround(signal[i] / std::abs(top) * peak));
@@ -81,7 +83,8 @@ int BestLag(std::span<const std::int16_t> source, std::span<const std::int16_t> 
 }
 
 // Mean SNR of 256-sample segments that hold sound (RMS above 1% of full scale).
-double SegmentalSnr(std::span<const std::int16_t> source, std::span<const std::int16_t> decoded, int lag) {
+double SegmentalSnr(std::span<const std::int16_t> source, std::span<const std::int16_t> decoded,
+                    int lag) {
   double total = 0;
   int segments = 0;
   for (std::size_t start = 0; start + 256 <= source.size() && start + 256 + lag <= decoded.size();
@@ -180,8 +183,8 @@ TEST(Encoder, SilenceComesBackSilent) {
   for (const ReadBlock& block : ReadEveryBlock(clip)) EXPECT_FALSE(block.coded);
   const PcmClip decoded = DecodeClip(clip);
   EXPECT_EQ(decoded.samples.size(), 512u * 17);
-  EXPECT_TRUE(
-      std::all_of(decoded.samples.begin(), decoded.samples.end(), [](std::int16_t s) { return s == 0; }));
+  EXPECT_TRUE(std::all_of(decoded.samples.begin(), decoded.samples.end(),
+                          [](std::int16_t s) { return s == 0; }));
 }
 
 TEST(Encoder, MakesExactlyTheBlocksAskedFor) {

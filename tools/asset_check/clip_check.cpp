@@ -31,12 +31,13 @@ Violations CheckClip(Bytes riffWave, int chapter) {
   const int expectedBlocks = Figures[chapter].clipBlocks;
   if (layout.blocks != expectedBlocks)
     violations.push_back("has " + std::to_string(layout.blocks) + " blocks of 64 bytes, chapter " +
-                         std::to_string(chapter) + " needs " + std::to_string(expectedBlocks) + " (" +
-                         std::to_string(expectedBlocks * ClipBlockSamples) + " samples)");
+                         std::to_string(chapter) + " needs " + std::to_string(expectedBlocks) +
+                         " (" + std::to_string(expectedBlocks * ClipBlockSamples) + " samples)");
   const ClipDecoding decoding = DecodeClipBlocks(riffWave);
   if (!decoding.failedBlocks.empty())
     violations.push_back(std::to_string(decoding.failedBlocks.size()) +
-                         " of its blocks do not decode (blocks " + BlockList(decoding.failedBlocks) + ")");
+                         " of its blocks do not decode (blocks " +
+                         BlockList(decoding.failedBlocks) + ")");
   return violations;
 }
 

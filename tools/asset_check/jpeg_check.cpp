@@ -86,7 +86,8 @@ std::optional<std::uint8_t> FrameMarker(Bytes jpeg) {
       ++at;
       continue;
     }
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) return marker;
     if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // scan data or end before a frame
     if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
@@ -131,7 +132,8 @@ void CheckFrameKind(Bytes jpeg, Violations& violations) {
 }
 
 std::uint32_t BigEndian32(Bytes bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+  return static_cast<std::uint32_t>(bytes[at]) << 24 |
+         static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
          static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
 }
 
@@ -153,7 +155,8 @@ std::optional<std::string> ProfileDescription(Bytes icc) {
     if (type == 0x64657363) {  // 'desc'
       const std::size_t count = BigEndian32(tag, 8);
       if (count > tag.size() - 12) return std::nullopt;
-      for (std::size_t k = 0; k < count && tag[12 + k] != 0; ++k) text += static_cast<char>(tag[12 + k]);
+      for (std::size_t k = 0; k < count && tag[12 + k] != 0; ++k)
+        text += static_cast<char>(tag[12 + k]);
       return text;
     }
     if (type == 0x6D6C7563 && tag.size() >= 28) {  // 'mluc'
@@ -175,17 +178,19 @@ std::string Pair(int a, int b) { return std::to_string(a) + "x" + std::to_string
 
 void CheckHeaderFacts(const JpegFacts& facts, int width, int height, Violations& violations) {
   if (facts.width != width || facts.height != height)
-    violations.push_back("is " + Pair(facts.width, facts.height) + " pixels; it must be " + Pair(width, height));
+    violations.push_back("is " + Pair(facts.width, facts.height) + " pixels; it must be " +
+                         Pair(width, height));
   if (facts.precision != 8)
-    violations.push_back("has " + std::to_string(facts.precision) + "-bit samples; they must be 8-bit");
+    violations.push_back("has " + std::to_string(facts.precision) +
+                         "-bit samples; they must be 8-bit");
   if (facts.components != 3 || facts.colourSpace != JCS_YCbCr)
     violations.push_back("has " + std::to_string(facts.components) +
                          " component(s) not coded as YCbCr; it must have three: Y, Cb and Cr");
   for (int i = 0; i < facts.components && i < MaxComponentsReported; ++i)
     if (facts.sampling[i][0] != 1 || facts.sampling[i][1] != 1)
-      violations.push_back("has chroma subsampling " + Pair(facts.sampling[i][0], facts.sampling[i][1]) +
-                           " on component " + std::to_string(facts.componentIds[i]) +
-                           "; every component must be 1x1");
+      violations.push_back("has chroma subsampling " +
+                           Pair(facts.sampling[i][0], facts.sampling[i][1]) + " on component " +
+                           std::to_string(facts.componentIds[i]) + "; every component must be 1x1");
   if (!facts.jfif) {
     violations.push_back("has no JFIF marker; it must carry JFIF 1.02");
   } else {
@@ -204,12 +209,14 @@ void CheckHeaderFacts(const JpegFacts& facts, int width, int height, Violations&
     violations.push_back("has Adobe transform " + std::to_string(facts.adobeTransform) +
                          "; it must be 1 (YCbCr)");
   if (!facts.icc) {
-    violations.push_back(std::string("has no embedded ICC profile; it must carry \"") + RequiredProfile + "\"");
+    violations.push_back(std::string("has no embedded ICC profile; it must carry \"") +
+                         RequiredProfile + "\"");
   } else {
-    const std::optional<std::string> description = ProfileDescription(Bytes(facts.icc, facts.iccLength));
+    const std::optional<std::string> description =
+        ProfileDescription(Bytes(facts.icc, facts.iccLength));
     if (description != RequiredProfile)
-      violations.push_back("has the ICC profile \"" + description.value_or("(unreadable)") + "\"; it must be \"" +
-                           RequiredProfile + "\"");
+      violations.push_back("has the ICC profile \"" + description.value_or("(unreadable)") +
+                           "\"; it must be \"" + RequiredProfile + "\"");
   }
 }
 
@@ -221,7 +228,8 @@ Violations CheckJpeg(Bytes jpeg, int width, int height) {
   Inspect(jpeg, facts, trap);
   Violations violations;
   if (trap.troubled)
-    violations.push_back(std::string("is not a complete, decodable JPEG file (") + trap.message + ")");
+    violations.push_back(std::string("is not a complete, decodable JPEG file (") + trap.message +
+                         ")");
   if (facts.headerRead) {
     CheckFrameKind(jpeg, violations);
     CheckHeaderFacts(facts, width, height, violations);

@@ -67,7 +67,8 @@ int RunDecode(std::span<const std::string_view> args) {
   return ConvertFile("decode", args, [](const std::vector<std::uint8_t>& bytes) {
     const ClipDecoding decoding = DecodeClipBlocks(bytes);
     for (int block : decoding.failedBlocks)
-      std::fprintf(stderr, "nadrasil-assets decode: block %d does not decode; it is silence\n", block);
+      std::fprintf(stderr, "nadrasil-assets decode: block %d does not decode; it is silence\n",
+                   block);
     return WritePcmWav(decoding.clip.samples, decoding.clip.sampleRate, decoding.clip.channels);
   });
 }

@@ -27,7 +27,8 @@ constexpr std::array<Command, 3> Commands{{
 int Usage() {
   std::fprintf(stderr, "usage:\n");
   for (const Command& command : Commands)
-    std::fprintf(stderr, "  nadrasil-assets %.*s\n", int(command.usage.size()), command.usage.data());
+    std::fprintf(stderr, "  nadrasil-assets %.*s\n", int(command.usage.size()),
+                 command.usage.data());
   return 2;
 }
 

@@ -42,7 +42,8 @@ class ScratchDirectory {
  public:
   ScratchDirectory() {
     std::string pattern = (fs::temp_directory_path() / "nadrasil-clips-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("clips: cannot make a scratch directory");
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error("clips: cannot make a scratch directory");
     path_ = pattern;
   }
   ~ScratchDirectory() {
@@ -74,7 +75,8 @@ std::vector<double> Speak(std::string_view text, const ScratchDirectory& scratch
     throw std::runtime_error("clips: espeak-ng failed or is missing (apt-get install espeak-ng)");
   const PcmWav wav = ReadPcmWav(ReadBytes(wavFile));
   if (wav.channels != 1)
-    throw std::runtime_error("clips: espeak-ng wrote " + std::to_string(wav.channels) + " channels");
+    throw std::runtime_error("clips: espeak-ng wrote " + std::to_string(wav.channels) +
+                             " channels");
   const std::vector<double> input(wav.samples.begin(), wav.samples.end());
   std::vector<double> speech = Resample(input, wav.sampleRate, ClipRate, PassbandHz);
   auto loud = [](double x) { return std::abs(x) >= SilenceThreshold; };
@@ -103,7 +105,8 @@ std::vector<double> Recitation(int chapter, std::size_t length, const ScratchDir
     const std::size_t needed = line.size() + (lines.empty() ? 0 : LineGap);
     if (used + needed > length) {
       if (lines.empty())
-        throw std::runtime_error("clips: chapter " + std::to_string(chapter) + "'s first line is too long");
+        throw std::runtime_error("clips: chapter " + std::to_string(chapter) +
+                                 "'s first line is too long");
       break;
     }
     used += needed;
@@ -139,7 +142,8 @@ void GenerateClips(const fs::path& assets) {
   const ScratchDirectory scratch;
   for (const ChapterFigures& figures : Figures) {
     // The clip carries its samples one encoder delay late, so that many fewer fit.
-    const std::size_t length = std::size_t(figures.clipBlocks) * SamplesPerBlock - wma::EncoderDelay;
+    const std::size_t length =
+        std::size_t(figures.clipBlocks) * SamplesPerBlock - wma::EncoderDelay;
     const std::vector<std::int16_t> pcm = ToPcm(Recitation(figures.chapter, length, scratch));
     const std::vector<std::uint8_t> clip = wma::EncodeClip(pcm, figures.clipBlocks);
     char name[16];

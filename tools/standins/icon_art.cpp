@@ -87,7 +87,8 @@ PixelArt WindowIconArt(int size) {
     FillBox(art, design.page, IconBlack);
     const Box& p = design.page;
     FillBox(art, {p.left + 1, p.top + 1, p.right - 1, p.bottom - 1}, IconWhite);
-    for (const auto& [y, left] : design.writing) FillBox(art, {left, y, design.writingRight, y}, IconBlack);
+    for (const auto& [y, left] : design.writing)
+      FillBox(art, {left, y, design.writingRight, y}, IconBlack);
     Overlay(art, design.hand, IconClear);
     return art;
   }
@@ -107,11 +108,14 @@ PixelArt SpeakerArt() {
   // The cone, widening to the right up to its rim at x = 18.
   for (int x = 10; x <= 18; ++x) {
     const int half = 4 + (x - 10);  // pixels above and below the centre line
-    const int top = static_cast<int>(CentreY + 0.5) - half - 1, bottom = static_cast<int>(CentreY - 0.5) + half + 1;
+    const int top = static_cast<int>(CentreY + 0.5) - half - 1,
+              bottom = static_cast<int>(CentreY - 0.5) + half + 1;
     for (int y = top; y <= bottom; ++y) {
       char letter = y < CentreY ? SpeakerYellow : SpeakerDarkYellow;
-      if (y == top || y == bottom || x == 18) letter = SpeakerBlack;
-      else if (x == 17) letter = SpeakerGrey;  // the rim's shadow
+      if (y == top || y == bottom || x == 18)
+        letter = SpeakerBlack;
+      else if (x == 17)
+        letter = SpeakerGrey;  // the rim's shadow
       Put(art, x, y, letter);
     }
   }

@@ -19,10 +19,22 @@ struct Colour {
 
 // The standard 16-colour Windows palette; icons of that era all carry it.
 constexpr std::array<Colour, 16> StandardPalette{{
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {128, 0, 0},
+    {0, 128, 0},
+    {128, 128, 0},
+    {0, 0, 128},
+    {128, 0, 128},
+    {0, 128, 128},
+    {192, 192, 192},
+    {128, 128, 128},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 255},
 }};
 constexpr std::uint8_t BlackIndex = 0, WhiteIndex = 15;
 
@@ -54,7 +66,8 @@ void Put32(ByteVector& out, std::uint32_t value) {
 
 int RowBytes(int width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
 
-void PutInfoHeader(ByteVector& out, int width, int height, int bitsPerPixel, std::uint32_t imageSize) {
+void PutInfoHeader(ByteVector& out, int width, int height, int bitsPerPixel,
+                   std::uint32_t imageSize) {
   Put32(out, InfoHeaderSize);
   Put32(out, static_cast<std::uint32_t>(width));
   Put32(out, static_cast<std::uint32_t>(height));
@@ -101,7 +114,8 @@ ByteVector WindowIcon() {
   Put16(out, 0);  // reserved
   Put16(out, 1);  // type: icon
   Put16(out, static_cast<unsigned>(images.size()));
-  std::uint32_t offset = IconDirectoryStart + IconEntrySize * static_cast<std::uint32_t>(images.size());
+  std::uint32_t offset =
+      IconDirectoryStart + IconEntrySize * static_cast<std::uint32_t>(images.size());
   for (std::size_t i = 0; i < images.size(); ++i) {
     out.push_back(static_cast<std::uint8_t>(IconSizes[i]));  // width
     out.push_back(static_cast<std::uint8_t>(IconSizes[i]));  // height

@@ -23,7 +23,8 @@ QString& ArabicFamily() {
 PaintingSession::PaintingSession() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     if (QCoreApplication::instance())
-      throw std::runtime_error("pictures: a QCoreApplication exists, but lettering needs a QGuiApplication");
+      throw std::runtime_error(
+          "pictures: a QCoreApplication exists, but lettering needs a QGuiApplication");
     static int argc = 1;
     static char name[] = "nadrasil-standins";
     static char* argv[] = {name, nullptr};
@@ -49,7 +50,8 @@ QImage BlankCanvas(int width, int height, QColor ground) {
 }
 
 QFont ArabicFont(int pixelSize) {
-  if (ArabicFamily().isEmpty()) throw std::logic_error("pictures: lettering outside a PaintingSession");
+  if (ArabicFamily().isEmpty())
+    throw std::logic_error("pictures: lettering outside a PaintingSession");
   QFont font(ArabicFamily());
   font.setPixelSize(pixelSize);
   font.setHintingPreference(QFont::PreferNoHinting);

@@ -38,7 +38,8 @@ QStringList SplitInTwo(const QString& text, const QFont& font) {
   qreal bestWidth = 0;
   for (int cut = 1; cut < words.size(); ++cut) {
     const QStringList lines{words.mid(0, cut).join(u' '), words.mid(cut).join(u' ')};
-    const qreal width = std::max(metrics.horizontalAdvance(lines[0]), metrics.horizontalAdvance(lines[1]));
+    const qreal width =
+        std::max(metrics.horizontalAdvance(lines[0]), metrics.horizontalAdvance(lines[1]));
     if (best.isEmpty() || width < bestWidth) {
       best = lines;
       bestWidth = width;

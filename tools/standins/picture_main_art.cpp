@@ -44,7 +44,8 @@ struct FrameLine {
   int width;
   QColor colour;
 };
-const std::array<FrameLine, 3> FrameLines{{{0, 2, FrameInk}, {4, 1, FrameAccent}, {7, 1, FrameInk}}};
+const std::array<FrameLine, 3> FrameLines{
+    {{0, 2, FrameInk}, {4, 1, FrameAccent}, {7, 1, FrameInk}}};
 
 const QString ExitWord = QString::fromUtf8("خروج");
 const QString TitleLines[] = {QString::fromUtf8("نَظْمُ"), QString::fromUtf8("نادراسيل")};
@@ -62,9 +63,11 @@ void OutlineRect(QPainter& painter, const QRect& rect, int inset, int width, con
 }
 
 void PaintFrame(QPainter& painter, const QRect& page) {
-  for (const FrameLine& line : FrameLines) OutlineRect(painter, page, line.inset, line.width, line.colour);
+  for (const FrameLine& line : FrameLines)
+    OutlineRect(painter, page, line.inset, line.width, line.colour);
   // A small square at each inner corner joins the frame lines.
-  for (const QPoint corner : {page.topLeft(), page.topRight(), page.bottomLeft(), page.bottomRight()}) {
+  for (const QPoint corner :
+       {page.topLeft(), page.topRight(), page.bottomLeft(), page.bottomRight()}) {
     const int x = corner.x() == 0 ? 3 : corner.x() - 8;
     const int y = corner.y() == 0 ? 3 : corner.y() - 8;
     painter.fillRect(x, y, 6, 6, FrameInk);
@@ -72,7 +75,8 @@ void PaintFrame(QPainter& painter, const QRect& page) {
 }
 
 // A button face exactly on the hotspot, its caption as large as fits inside the padding.
-void PaintButton(QPainter& painter, const QRect& hotspot, const QString& caption, int padding, int maxSize) {
+void PaintButton(QPainter& painter, const QRect& hotspot, const QString& caption, int padding,
+                 int maxSize) {
   painter.fillRect(hotspot, ButtonFace);
   OutlineRect(painter, hotspot, 0, 1, ButtonEdge);
   OutlineRect(painter, hotspot, 1, 1, ButtonHighlight);
@@ -130,7 +134,8 @@ QImage PaintMainArt() {
   PaintFrame(painter, page.rect());
   PaintTitleArt(painter);
   for (const ChapterEntry& entry : Catalogue())
-    PaintButton(painter, Hotspots[entry.Number], QString::fromStdU16String(std::u16string(entry.Title)), 4, 17);
+    PaintButton(painter, Hotspots[entry.Number],
+                QString::fromStdU16String(std::u16string(entry.Title)), 4, 17);
   PaintButton(painter, Hotspots[ExitHotspot], ExitWord, 2, 16);
   return page;
 }

@@ -22,14 +22,11 @@ const QColor Ink(34, 28, 22);
 
 // Vowelled words the stand-in verses are made of; each half-line takes a run of them.
 constexpr std::array<const char*, 48> Words{
-    "قَالَ",      "الْفَقِيرُ",   "رَاجِي",     "عَفْوِ",       "رَبِّهِ",      "حَمْدًا",
-    "لِمَنْ",     "أَنْزَلَ",     "الْكِتَابَ",  "مُحْكَمَا",    "ثُمَّ",        "الصَّلَاةُ",
-    "عَلَى",      "النَّبِيِّ",   "أَحْمَدَا",   "وَبَعْدُ",     "فَاعْلَمْ",    "أَنَّ",
-    "حُكْمَ",     "مَا",         "أَتَى",      "فِي",         "الْقِرَاءَةِ", "عَنْ",
-    "حَفْصٍ",     "الرَّاوِي",    "وَقَدْ",      "رَوَاهُ",      "الثِّقَاتُ",   "بِالْأَدَاءِ",
-    "فَخُذْهُ",   "مُتْقَنًا",    "كَمَا",      "نُقِلْ",       "وَاقْرَأْ",    "بِتَجْوِيدٍ",
-    "وَلَا",      "تَعْجَلْ",     "مُرَتِّلًا",  "بِحُسْنِ",     "صَوْتٍ",      "وَالْوَقْفُ",
-    "إِنْ",       "شِئْتَ",      "هُنَا",      "مُسْتَحْسَنُ", "وَالْمَدُّ",   "بَيِّنُ",
+    "قَالَ",  "الْفَقِيرُ", "رَاجِي",    "عَفْوِ",   "رَبِّهِ",   "حَمْدًا",   "لِمَنْ",   "أَنْزَلَ", "الْكِتَابَ", "مُحْكَمَا",
+    "ثُمَّ",   "الصَّلَاةُ", "عَلَى",     "النَّبِيِّ", "أَحْمَدَا", "وَبَعْدُ",   "فَاعْلَمْ", "أَنَّ",   "حُكْمَ",    "مَا",
+    "أَتَى",  "فِي",     "الْقِرَاءَةِ", "عَنْ",    "حَفْصٍ",   "الرَّاوِي", "وَقَدْ",   "رَوَاهُ", "الثِّقَاتُ", "بِالْأَدَاءِ",
+    "فَخُذْهُ", "مُتْقَنًا",  "كَمَا",     "نُقِلْ",   "وَاقْرَأْ", "بِتَجْوِيدٍ", "وَلَا",   "تَعْجَلْ", "مُرَتِّلًا",  "بِحُسْنِ",
+    "صَوْتٍ",  "وَالْوَقْفُ", "إِنْ",      "شِئْتَ",   "هُنَا",   "مُسْتَحْسَنُ", "وَالْمَدُّ", "بَيِّنُ",
 };
 
 bool IsHaraka(QChar c) { return c.unicode() >= 0x064B && c.unicode() <= 0x0652; }
@@ -48,11 +45,16 @@ QString Vowelled(const QString& word) {
     if (i + 1 < word.size() && IsHaraka(word[i + 1])) continue;
     const bool article = i == 1 && word.startsWith(QString::fromUtf8("ال"));
     const QChar next = i + 1 < word.size() ? word[i + 1] : QChar();
-    if (article) out += QChar(Sukun);
-    else if (next.isNull()) out += QChar(Kasra);
-    else if (next == QChar(0x0648)) out += QChar(Damma);
-    else if (next == QChar(0x064A)) out += QChar(Kasra);
-    else out += QChar(Fatha);
+    if (article)
+      out += QChar(Sukun);
+    else if (next.isNull())
+      out += QChar(Kasra);
+    else if (next == QChar(0x0648))
+      out += QChar(Damma);
+    else if (next == QChar(0x064A))
+      out += QChar(Kasra);
+    else
+      out += QChar(Fatha);
   }
   return out;
 }
@@ -84,7 +86,8 @@ QString FittingText(const QStringList& words, const QFontMetricsF& metrics, qrea
   return text;
 }
 
-void PaintHalfLine(QPainter& painter, const QString& text, qreal left, qreal right, qreal baseline) {
+void PaintHalfLine(QPainter& painter, const QString& text, qreal left, qreal right,
+                   qreal baseline) {
   const QRectF ink = QFontMetricsF(painter.font()).tightBoundingRect(text);
   painter.drawText(QPointF((left + right) / 2 - ink.width() / 2 - ink.left(), baseline), text);
 }

@@ -36,7 +36,8 @@ void WriteGain(BitWriter& out, int gain) {
 }
 
 void WriteLsp(BitWriter& out, const LspIndices& indices) {
-  for (int row = 0; row < LspCount; ++row) out.Write(std::uint32_t(indices[row]), LspIndexBits[row]);
+  for (int row = 0; row < LspCount; ++row)
+    out.Write(std::uint32_t(indices[row]), LspIndexBits[row]);
 }
 
 // The log of the locally averaged magnitude times EnvelopeExponent, floored well below the peak
@@ -46,14 +47,15 @@ std::vector<double> EnvelopeTarget(const Spectrum& spectrum) {
   for (int k = 0; k < CodedBins; ++k) {
     double sum = 0;
     int count = 0;
-    for (int j = std::max(0, k - SmoothingHalfWidth); j <= std::min(CodedBins - 1, k + SmoothingHalfWidth);
-         ++j, ++count)
+    for (int j = std::max(0, k - SmoothingHalfWidth);
+         j <= std::min(CodedBins - 1, k + SmoothingHalfWidth); ++j, ++count)
       sum += spectrum[j] * spectrum[j];
     power[k] = sum / count;
   }
   const double floor = *std::max_element(power.begin(), power.end()) * 1e-6 + 1e-12;
   std::vector<double> target(CodedBins);
-  for (int k = 0; k < CodedBins; ++k) target[k] = EnvelopeExponent * 0.5 * std::log(power[k] + floor);
+  for (int k = 0; k < CodedBins; ++k)
+    target[k] = EnvelopeExponent * 0.5 * std::log(power[k] + floor);
   return target;
 }
 

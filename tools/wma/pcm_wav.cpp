@@ -29,11 +29,13 @@ struct Format {
 };
 
 Format ReadFormat(std::span<const std::uint8_t> chunk) {
-  if (chunk.size() < 16) throw WavError("fmt chunk of " + std::to_string(chunk.size()) + " bytes, too short");
-  Format format{std::uint16_t(ReadLe(chunk, 0, 2)), int(ReadLe(chunk, 2, 2)), int(ReadLe(chunk, 4, 4)),
-                int(ReadLe(chunk, 14, 2))};
+  if (chunk.size() < 16)
+    throw WavError("fmt chunk of " + std::to_string(chunk.size()) + " bytes, too short");
+  Format format{std::uint16_t(ReadLe(chunk, 0, 2)), int(ReadLe(chunk, 2, 2)),
+                int(ReadLe(chunk, 4, 4)), int(ReadLe(chunk, 14, 2))};
   // WAVE_FORMAT_EXTENSIBLE names its real format in the first two bytes of the sub-format GUID.
-  if (format.tag == ExtensibleFormat && chunk.size() >= 26) format.tag = std::uint16_t(ReadLe(chunk, 24, 2));
+  if (format.tag == ExtensibleFormat && chunk.size() >= 26)
+    format.tag = std::uint16_t(ReadLe(chunk, 24, 2));
   return format;
 }
 
@@ -64,14 +66,16 @@ PcmWav ReadPcmWav(std::span<const std::uint8_t> bytes) {
   if (format->channels < 1) throw WavError("no channels");
   const std::size_t frameBytes = 2 * std::size_t(format->channels);
   if (data->size() % frameBytes != 0)
-    throw WavError("data chunk of " + std::to_string(data->size()) + " bytes is not whole frames of " +
-                   std::to_string(frameBytes) + " bytes");
+    throw WavError("data chunk of " + std::to_string(data->size()) +
+                   " bytes is not whole frames of " + std::to_string(frameBytes) + " bytes");
   PcmWav wav{format->sampleRate, format->channels, std::vector<std::int16_t>(data->size() / 2)};
-  for (std::size_t i = 0; i < wav.samples.size(); ++i) wav.samples[i] = std::int16_t(ReadLe(*data, 2 * i, 2));
+  for (std::size_t i = 0; i < wav.samples.size(); ++i)
+    wav.samples[i] = std::int16_t(ReadLe(*data, 2 * i, 2));
   return wav;
 }
 
-std::vector<std::uint8_t> WritePcmWav(std::span<const std::int16_t> samples, int sampleRate, int channels) {
+std::vector<std::uint8_t> WritePcmWav(std::span<const std::int16_t> samples, int sampleRate,
+                                      int channels) {
   const std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
   std::vector<std::uint8_t> out;
   out.reserve(44 + dataBytes);

@@ -25,6 +25,7 @@ struct PcmWav {
 PcmWav ReadPcmWav(std::span<const std::uint8_t> bytes);
 
 // A canonical 44-byte-header RIFF WAVE file of 16-bit PCM.
-std::vector<std::uint8_t> WritePcmWav(std::span<const std::int16_t> samples, int sampleRate, int channels);
+std::vector<std::uint8_t> WritePcmWav(std::span<const std::int16_t> samples, int sampleRate,
+                                      int channels);
 
 }  // namespace nadrasil::tools

@@ -62,7 +62,8 @@ std::vector<std::uint8_t> EncodeClip(std::span<const std::int16_t> pcm, int bloc
   if (blocks < 1)
     throw std::invalid_argument("a clip needs at least one block, not " + std::to_string(blocks));
   // Decoded sample r is source sample r - EncoderDelay; later source samples never come out.
-  const std::size_t carried = std::min(pcm.size(), std::size_t(blocks) * BlockSamples - EncoderDelay);
+  const std::size_t carried =
+      std::min(pcm.size(), std::size_t(blocks) * BlockSamples - EncoderDelay);
   auto sourceAt = [&](long index) {
     return index >= 0 && std::size_t(index) < carried ? double(pcm[std::size_t(index)]) : 0.0;
   };

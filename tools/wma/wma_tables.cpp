@@ -5,6 +5,7 @@
 
 namespace nadrasil::tools::wma {
 
+// clang-format off
 const std::array<std::uint32_t, CoefSymbolCount> CoefCodes{
     0x00f01, 0x0001e, 0x00000, 0x00004, 0x00006, 0x0000d, 0x0000a, 0x00017,
     0x0001d, 0x00017, 0x0002c, 0x00031, 0x00039, 0x0003e, 0x00039, 0x0005a,
@@ -173,5 +174,6 @@ const std::array<std::array<float, 16>, LspCount> LspCodebook{{
     {-1.56144989f, -1.65944032f, -1.72689685f, -1.77857740f, -1.82203011f, -1.86220079f,
      -1.90283983f, -1.94820479f},
 }};
+// clang-format on
 
 }  // namespace nadrasil::tools::wma
