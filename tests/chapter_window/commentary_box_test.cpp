@@ -63,7 +63,8 @@ class CommentaryBoxTest : public ::testing::Test {
 
   static int VisualLines(const QTextDocument& document) {
     int lines = 0;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) lines += b.layout()->lineCount();
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+      lines += b.layout()->lineCount();
     return lines;
   }
 
@@ -89,8 +90,8 @@ class CommentaryBoxTest : public ::testing::Test {
       bar->setValue(value);
       QTextCursor end(box.document());
       end.setPosition(last);
-      box.verticalScrollBar()->setValue(static_cast<int>(
-          box.document()->documentLayout()->blockBoundingRect(end.block()).top()));
+      box.verticalScrollBar()->setValue(
+          static_cast<int>(box.document()->documentLayout()->blockBoundingRect(end.block()).top()));
       if (InView(box, last)) break;
     }
     EXPECT_TRUE(InView(box, last)) << "the end of the longest line cannot be reached";
@@ -103,8 +104,8 @@ class CommentaryBoxTest : public ::testing::Test {
 
   static void Wheel(CommentaryBox& box, int angle, Qt::KeyboardModifiers modifiers) {
     const QPointF at = box.viewport()->rect().center();
-    QWheelEvent event(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(box.viewport(), &event);
   }
 
@@ -287,30 +288,24 @@ TEST_P(CommentaryZoomKeyTest, ChangesTheSizeOnlyWithCtrl) {
   const QString text = box->toPlainText();
   QTest::keyClick(box.get(), GetParam().key, GetParam().modifiers);
   const qreal size = TextPointSize(*box);
-  switch (GetParam().direction) {
-    case 1: EXPECT_GT(size, 14.25); break;
-    case -1: EXPECT_LT(size, 14.25); break;
-    default: EXPECT_DOUBLE_EQ(size, 14.25);
-  }
+  EXPECT_EQ((size > 14.25) - (size < 14.25), GetParam().direction) << size << " points";
   EXPECT_EQ(box->toPlainText(), text);
   EXPECT_EQ(VisualLines(*box->document()), StoredLines(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CommentaryZoomKeyTest,
-    ::testing::Values(ZoomKeyCase{"CtrlPlus", Qt::Key_Plus, Qt::ControlModifier, 1},
-                      ZoomKeyCase{"CtrlShiftPlus", Qt::Key_Plus,
-                                  Qt::ControlModifier | Qt::ShiftModifier, 1},
-                      ZoomKeyCase{"CtrlEquals", Qt::Key_Equal, Qt::ControlModifier, 1},
-                      ZoomKeyCase{"CtrlKeypadPlus", Qt::Key_Plus,
-                                  Qt::ControlModifier | Qt::KeypadModifier, 1},
-                      ZoomKeyCase{"CtrlMinus", Qt::Key_Minus, Qt::ControlModifier, -1},
-                      ZoomKeyCase{"CtrlKeypadMinus", Qt::Key_Minus,
-                                  Qt::ControlModifier | Qt::KeypadModifier, -1},
-                      ZoomKeyCase{"PlusAlone", Qt::Key_Plus, Qt::NoModifier, 0},
-                      ZoomKeyCase{"MinusAlone", Qt::Key_Minus, Qt::NoModifier, 0},
-                      ZoomKeyCase{"AltPlus", Qt::Key_Plus, Qt::AltModifier, 0},
-                      ZoomKeyCase{"CtrlZeroAtNormal", Qt::Key_0, Qt::ControlModifier, 0}),
+    ::testing::Values(
+        ZoomKeyCase{"CtrlPlus", Qt::Key_Plus, Qt::ControlModifier, 1},
+        ZoomKeyCase{"CtrlShiftPlus", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        ZoomKeyCase{"CtrlEquals", Qt::Key_Equal, Qt::ControlModifier, 1},
+        ZoomKeyCase{"CtrlKeypadPlus", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1},
+        ZoomKeyCase{"CtrlMinus", Qt::Key_Minus, Qt::ControlModifier, -1},
+        ZoomKeyCase{"CtrlKeypadMinus", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, -1},
+        ZoomKeyCase{"PlusAlone", Qt::Key_Plus, Qt::NoModifier, 0},
+        ZoomKeyCase{"MinusAlone", Qt::Key_Minus, Qt::NoModifier, 0},
+        ZoomKeyCase{"AltPlus", Qt::Key_Plus, Qt::AltModifier, 0},
+        ZoomKeyCase{"CtrlZeroAtNormal", Qt::Key_0, Qt::ControlModifier, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommentaryBoxTest, CtrlWheelZoomsByWholeNotchesAndThePlainWheelScrolls) {
