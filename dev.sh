@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 # What building the reader needs.
 reader_packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev
+  qt6-base-dev qt6-multimedia-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev libsoundtouch-dev
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
 # (X server, window manager, sound server) for the end-to-end tests, and the generators' tools.
