@@ -3,7 +3,7 @@
 // The program takes no command line.
 #include "app/reader.h"
 #include "app/reader_application.h"
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 #include "content/content_store.h"
 
 int main() {

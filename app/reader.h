@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "chapter_window/audio_output.h"
+#include "audio/audio_output.h"
 #include "content/content_store.h"
 
 namespace nadrasil {

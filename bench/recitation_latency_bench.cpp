@@ -22,7 +22,7 @@
 #include <optional>
 #include <thread>
 
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
 
@@ -116,7 +116,7 @@ struct Bench {
   std::atomic<Clock::time_point> handedOver{};
   Bench() {
     QObject::connect(
-        &output, &QtAudioOutput::samplesHandedOver, &output, [this] { handedOver = Clock::now(); },
+        &output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output, [this] { handedOver = Clock::now(); },
         Qt::DirectConnection);
   }
 };

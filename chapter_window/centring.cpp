@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "chapter_window/twips.h"
+#include "content/twips.h"
 
 namespace nadrasil {
 namespace {

@@ -10,9 +10,10 @@
 #include "chapter_window/centring.h"
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
-#include "chapter_window/qt_images.h"
 #include "chapter_window/recitation_control.h"
 #include "content/colours.h"
+#include "qt_support/conversions.h"
+#include "qt_support/qt_images.h"
 
 namespace nadrasil {
 namespace {
@@ -21,12 +22,6 @@ namespace {
 // window has no taskbar button.
 constexpr Qt::WindowFlags ChapterWindowFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
-QColor ToQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
-
-QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The frame the window manager puts around a tool window is not known until one has been shown;
 // the last one seen stands in, so that later windows open in their place at once.
@@ -37,8 +32,7 @@ QMargins last_frame_margins;
 ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& store,
                              AudioOutput& output, QWidget* owner)
     : QDialog(owner, ChapterWindowFlags), entry_(entry), store_(store), output_(output) {
-  setObjectName(QString::fromLatin1(entry.WindowName.data(),
-                                    static_cast<qsizetype>(entry.WindowName.size())));
+  setObjectName(NameToQString(entry.WindowName));
   setWindowTitle(ToQString(entry.Title));
   setLayoutDirection(Qt::LeftToRight);
   setSizeGripEnabled(false);
@@ -56,7 +50,7 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
     QWidget* container = placement.container.empty() ? this : Control(placement.container);
     QWidget* control = CreateControl(placement, container);
     control->setObjectName(
-        QString::fromLatin1(placement.name.data(), static_cast<qsizetype>(placement.name.size())));
+        NameToQString(placement.name));
     control->setGeometry(PixelRect(placement.rect));
     controls_.push_back({&placement, control});
   }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chapter_window/audio_output.h"
+#include "audio/audio_output.h"
 #include "chapter_window/chapter_layouts.h"
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"

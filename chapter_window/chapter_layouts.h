@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "chapter_window/twips.h"
+#include "content/twips.h"
 #include "content/chapter_catalogue.h"
 
 namespace nadrasil {

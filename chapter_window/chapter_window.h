@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "chapter_window/audio_output.h"
+#include "audio/audio_output.h"
 #include "content/content_store.h"
 
 namespace nadrasil {

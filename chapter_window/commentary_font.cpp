@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chapter_window/commentary_font.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QFontDatabase>
+#include <cstdint>
+#include <span>
 
 namespace nadrasil {
+
+// Noto Naskh Arabic Regular (OFL-1.1; its licence is in fonts/), built in at build time.
+std::span<const std::uint8_t> EmbeddedArabicFontBytes();
+
 namespace {
 
 void InstallEmbeddedArabicFont() {
-  QFile file(QStringLiteral(":/nadrasil/fonts/NotoNaskhArabic-Regular.ttf"));
-  if (file.open(QIODevice::ReadOnly)) QFontDatabase::addApplicationFontFromData(file.readAll());
+  const std::span<const std::uint8_t> font = EmbeddedArabicFontBytes();
+  // The bytes live in the executable for the whole run, so Qt may read them where they lie.
+  QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+      reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
   QFont::insertSubstitution(CommentaryFamily, EmbeddedArabicFamily);
 }
 

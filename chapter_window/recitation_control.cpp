@@ -14,7 +14,7 @@
 #include <exception>
 #include <utility>
 
-#include "chapter_window/qt_images.h"
+#include "qt_support/qt_images.h"
 
 namespace nadrasil {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "chapter_window/audio_output.h"
+#include "audio/audio_output.h"
 #include "content/content_store.h"
 #include "content/recitation_clip.h"
 

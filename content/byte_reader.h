@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "content/asset_id.h"
 #include "content/content_error.h"
@@ -15,6 +17,13 @@ class ByteReader {
   explicit ByteReader(Bytes bytes) : bytes_(bytes) {}
 
   std::uint32_t U32(std::size_t offset) const { return Unsigned(offset, 4); }
+  // A field of `size` bytes (1, 2 or 4).
+  std::uint32_t Unsigned(std::size_t offset, std::size_t size) const {
+    Require(offset, size);
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;) value = (value << 8) | bytes_[offset + i];
+    return value;
+  }
   std::uint16_t U16(std::size_t offset) const {
     return static_cast<std::uint16_t>(Unsigned(offset, 2));
   }
@@ -29,6 +38,11 @@ class ByteReader {
     return bytes_.subspan(offset, size);
   }
   std::size_t size() const { return bytes_.size(); }
+  // Whether the four bytes at `offset` are `tag`; false where the bytes end first.
+  bool HasTag(std::size_t offset, std::string_view tag) const {
+    return offset <= bytes_.size() && tag.size() <= bytes_.size() - offset &&
+           std::equal(tag.begin(), tag.end(), bytes_.begin() + std::ptrdiff_t(offset));
+  }
 
  private:
   void Require(std::size_t offset, std::size_t size) const {
@@ -36,13 +50,6 @@ class ByteReader {
       throw ContentError("data ends at byte " + std::to_string(bytes_.size()) + ", needed " +
                          std::to_string(size) + " bytes at offset " + std::to_string(offset));
   }
-  std::uint32_t Unsigned(std::size_t offset, std::size_t size) const {
-    Require(offset, size);
-    std::uint32_t value = 0;
-    for (std::size_t i = size; i-- > 0;) value = (value << 8) | bytes_[offset + i];
-    return value;
-  }
-
   Bytes bytes_;
 };
 

@@ -3,10 +3,12 @@
 
 #include <QMouseEvent>
 
+#include "qt_support/conversions.h"
+
 namespace nadrasil {
 
 Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), entry_(entry) {
-  setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+  setObjectName(NameToQString(entry.name));
   setGeometry(PixelRect(entry.rect));
   setFocusPolicy(Qt::NoFocus);
   // No background and no paintEvent: the main art shows through unchanged.

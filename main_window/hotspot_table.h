@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "chapter_window/twips.h"
+#include "content/twips.h"
 
 namespace nadrasil {
 
@@ -24,6 +24,10 @@ struct HotspotEntry {
   TwipsRect rect;
   HotspotAction action;
 };
+
+// The main window's client area on opening, in twips from the screen's top-left corner; the
+// hotspots lie within it.
+inline constexpr TwipsRect MainClientOnOpening{1650, 1020, 8580, 6705};
 
 inline constexpr int HotspotCount = 23;
 

@@ -4,8 +4,9 @@
 #include <QCoreApplication>
 #include <QPainter>
 
-#include "chapter_window/qt_images.h"
 #include "main_window/hotspot.h"
+#include "qt_support/conversions.h"
+#include "qt_support/qt_images.h"
 
 namespace nadrasil {
 namespace {

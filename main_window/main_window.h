@@ -6,15 +6,12 @@
 #include <array>
 #include <memory>
 
-#include "chapter_window/audio_output.h"
+#include "audio/audio_output.h"
 #include "chapter_window/chapter_window.h"
 #include "content/content_store.h"
 #include "main_window/hotspot_table.h"
 
 namespace nadrasil {
-
-// Client area on opening, in twips from the screen's top-left corner.
-inline constexpr TwipsRect MainClientOnOpening{1650, 1020, 8580, 6705};
 
 // Form1, the table of contents: the main art with the hotspots over its painted buttons. Clicking
 // a chapter's hotspot opens that chapter's window modally over this one; the exit hotspot ends

@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "chapter_window/chapter_window.h"
-#include "tests/chapter_window/modal_probe.h"
+#include "tests/support/modal_probe.h"
 #include "tests/support/fake_audio_output.h"
 
 namespace nadrasil {

@@ -19,11 +19,11 @@
 
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
-#include "chapter_window/qt_images.h"
+#include "qt_support/qt_images.h"
 #include "chapter_window/recitation_control.h"
 #include "content/chapter_catalogue.h"
 #include "content/colours.h"
-#include "tests/chapter_window/modal_probe.h"
+#include "tests/support/modal_probe.h"
 #include "tests/support/fake_audio_output.h"
 
 namespace nadrasil {

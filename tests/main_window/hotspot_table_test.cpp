@@ -6,7 +6,6 @@
 #include <set>
 
 #include "content/chapter_catalogue.h"
-#include "main_window/main_window.h"
 
 namespace nadrasil {
 namespace {

@@ -10,10 +10,10 @@
 #include <QWindow>
 #include <optional>
 
-#include "chapter_window/qt_images.h"
+#include "qt_support/qt_images.h"
 #include "content/chapter_catalogue.h"
 #include "main_window/hotspot.h"
-#include "tests/chapter_window/modal_probe.h"
+#include "tests/support/modal_probe.h"
 #include "tests/support/fake_audio_output.h"
 
 namespace nadrasil {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "chapter_window/audio_output.h"
+#include "audio/audio_output.h"
 
 namespace nadrasil::testing {
 

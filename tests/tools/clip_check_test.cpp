@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/support/test_files.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
 
@@ -22,10 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 std::vector<std::uint8_t> ShippedClip(int chapter) {
-  char name[32];
-  std::snprintf(name, sizeof name, "recitation/%02d.wav", chapter);
-  std::ifstream in(std::filesystem::path(NADRASIL_ASSETS_DIR) / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing::ShippedAsset({AssetKind::RecitationClip, chapter});
 }
 
 TEST(ClipCheck, PassesEveryShippedClipForItsChapter) {

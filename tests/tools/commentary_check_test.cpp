@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/decoders.h"
+#include "tests/support/test_files.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
 
@@ -27,12 +28,7 @@ using Text = std::vector<std::uint8_t>;
 constexpr std::uint8_t Beh = 0xC8;  // an Arabic letter to put where a byte is replaced
 constexpr std::uint8_t TatweelByte = 0xDC, FathatanByte = 0xF0, DammaByte = 0xF5;
 
-Text Shipped(int chapter) {
-  std::ifstream in(
-      std::string(NADRASIL_ASSETS_DIR) + "/" + AssetFileName({AssetKind::CommentaryText, chapter}),
-      std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+Text Shipped(int chapter) { return testing::ShippedAsset({AssetKind::CommentaryText, chapter}); }
 
 bool IsLetterByte(std::uint8_t byte) {
   const char16_t c = DecodeWindows1256(Bytes(&byte, 1)).front();

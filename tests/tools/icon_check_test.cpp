@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/picture_test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/asset_check/asset_check.h"
 
 namespace nadrasil::tools {
 namespace {
+
+using nadrasil::testing::ShippedAsset;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -12,12 +12,14 @@
 #include <jpeglib.h>
 
 #include "content/decoders.h"
-#include "tests/tools/picture_test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
 
 namespace nadrasil::tools {
 namespace {
+
+using nadrasil::testing::ShippedAsset;
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

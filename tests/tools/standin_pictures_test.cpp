@@ -9,11 +9,14 @@
 
 #include "content/decoders.h"
 #include "main_window/hotspot_table.h"
-#include "tests/tools/picture_test_files.h"
+#include "qt_support/conversions.h"
+#include "tests/support/test_files.h"
 #include "tools/asset_check/chapter_figures.h"
 
 namespace nadrasil::tools {
 namespace {
+
+using nadrasil::testing::ShippedAsset;
 
 int Lightness(Rgb c) { return (299 * c.red + 587 * c.green + 114 * c.blue) / 1000; }
 

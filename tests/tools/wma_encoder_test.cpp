@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/recitation_clip.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/wma_block_reader.h"
 #include "tools/asset_check/chapter_figures.h"
 #include "tools/wma/wma_tables.h"
@@ -24,10 +25,7 @@ namespace {
 using testing::ReadBlock;
 using testing::ReadWmaBlock;
 
-std::vector<std::uint8_t> ReadAsset(const std::string& name) {
-  std::ifstream in(std::filesystem::path(NADRASIL_ASSETS_DIR) / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using nadrasil::testing::ShippedAsset;
 
 std::vector<ReadBlock> ReadEveryBlock(std::span<const std::uint8_t> clip) {
   std::vector<ReadBlock> blocks;
@@ -126,7 +124,7 @@ TEST(ShippedClips, EveryBlockEndsWithinItsBits) {
   for (const ChapterFigures& figures : Figures) {
     char name[32];
     std::snprintf(name, sizeof name, "recitation/%02d.wav", figures.chapter);
-    const auto clip = ReadAsset(name);
+    const auto clip = ShippedAsset(name);
     const auto blocks = ReadEveryBlock(clip);
     ASSERT_EQ(int(blocks.size()), figures.clipBlocks) << name;
     for (std::size_t b = 0; b < blocks.size(); ++b) {

@@ -38,4 +38,7 @@ struct Problem {
 // Checks every asset file below an assets/ directory, missing files included.
 std::vector<Problem> CheckAssetDirectory(const std::filesystem::path& directory);
 
+// Checks the directory and prints each problem on stderr; returns the exit status (0 or 1).
+int ReportAssetProblems(const std::filesystem::path& directory);
+
 }  // namespace nadrasil::tools

@@ -12,15 +12,7 @@ int RunCheck(std::span<const std::string_view> args) {
     std::fprintf(stderr, "usage: nadrasil-assets check ASSETS_DIR\n");
     return 2;
   }
-  const std::vector<Problem> problems = CheckAssetDirectory(std::string(args[0]));
-  for (const Problem& problem : problems)
-    std::fprintf(stderr, "%s: %s\n", problem.file.c_str(), problem.rule.c_str());
-  if (!problems.empty()) {
-    std::fprintf(stderr, "%zu asset problem(s): fix or replace the files named above\n",
-                 problems.size());
-    return 1;
-  }
-  return 0;
+  return ReportAssetProblems(std::string(args[0]));
 }
 
 }  // namespace nadrasil::tools

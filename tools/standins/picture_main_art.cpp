@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "content/chapter_catalogue.h"
+#include "main_window/hotspot_table.h"
+#include "qt_support/conversions.h"
 #include "tools/asset_check/chapter_figures.h"
 #include "tools/standins/picture_canvas.h"
 #include "tools/standins/picture_lettering.h"
@@ -13,19 +15,6 @@
 
 namespace nadrasil::tools {
 namespace {
-
-// The main window's hotspots in pixels (x, y, width, height) at 15 twips per pixel: chapters 0 to
-// 21, then the exit word. Each painted button covers exactly its hotspot, so a click lands on what
-// the reader sees.
-constexpr std::array<QRect, ChapterCount + 1> Hotspots{{
-    {400, 16, 153, 33},  {400, 56, 153, 33},  {400, 96, 153, 33},  {400, 136, 153, 41},
-    {400, 184, 153, 33}, {400, 224, 153, 33}, {400, 272, 153, 33}, {400, 312, 153, 33},
-    {400, 352, 153, 33}, {400, 400, 153, 33}, {16, 16, 153, 33},   {16, 56, 153, 33},
-    {16, 96, 153, 33},   {16, 136, 153, 41},  {16, 184, 153, 33},  {16, 224, 153, 41},
-    {16, 272, 153, 33},  {16, 312, 153, 33},  {16, 352, 153, 33},  {16, 400, 153, 33},
-    {208, 320, 161, 41}, {208, 368, 161, 33}, {272, 408, 33, 25},
-}};
-constexpr int ExitHotspot = ChapterCount;
 
 const QColor PageColour(248, 243, 228);
 const QColor FrameInk(104, 72, 36);
@@ -133,10 +122,14 @@ QImage PaintMainArt() {
   painter.setRenderHint(QPainter::TextAntialiasing);
   PaintFrame(painter, page.rect());
   PaintTitleArt(painter);
-  for (const ChapterEntry& entry : Catalogue())
-    PaintButton(painter, Hotspots[entry.Number],
-                QString::fromStdU16String(std::u16string(entry.Title)), 4, 17);
-  PaintButton(painter, Hotspots[ExitHotspot], ExitWord, 2, 16);
+  // Each painted button covers exactly its hotspot, so a click lands on what the reader sees.
+  for (const HotspotEntry& hotspot : Hotspots()) {
+    const QRect button = PixelRect(hotspot.rect);
+    if (hotspot.action.kind == HotspotAction::Kind::EndProgram)
+      PaintButton(painter, button, ExitWord, 2, 16);
+    else
+      PaintButton(painter, button, ToQString(EntryAt(hotspot.action.chapter)->Title), 4, 17);
+  }
   return page;
 }
 

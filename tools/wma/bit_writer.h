@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "content/clip_format.h"
+
 namespace nadrasil::tools::wma {
 
-inline constexpr int BlockBytes = 64;
+inline constexpr int BlockBytes = ClipBlockBytes;
 inline constexpr int BlockBits = 8 * BlockBytes;
 
 // Writes one block most significant bit first; the bits never written stay zero.

@@ -4,9 +4,11 @@
 #include <array>
 #include <span>
 
+#include "content/clip_format.h"
+
 namespace nadrasil::tools::wma {
 
-inline constexpr int BlockSamples = 512;
+inline constexpr int BlockSamples = ClipBlockSamples;
 inline constexpr int WindowSamples = 2 * BlockSamples;
 
 using Spectrum = std::array<double, BlockSamples>;

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "content/byte_reader.h"
+#include "content/byte_writer.h"
+
 namespace nadrasil::tools {
 namespace {
 
@@ -12,9 +15,7 @@ inline constexpr std::uint16_t PcmFormat = 1;
 inline constexpr std::uint16_t ExtensibleFormat = 0xFFFE;
 
 std::uint32_t ReadLe(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value |= std::uint32_t(bytes[at + i]) << (8 * i);
-  return value;
+  return ByteReader(bytes).Unsigned(at, std::size_t(count));
 }
 
 std::string_view TagAt(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -79,10 +80,9 @@ std::vector<std::uint8_t> WritePcmWav(std::span<const std::int16_t> samples, int
   const std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
   std::vector<std::uint8_t> out;
   out.reserve(44 + dataBytes);
-  auto tag = [&](std::string_view text) { out.insert(out.end(), text.begin(), text.end()); };
-  auto le = [&](std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
-  };
+  ByteWriter writer(out);
+  auto tag = [&](std::string_view text) { writer.Text(text); };
+  auto le = [&](std::uint32_t value, int count) { writer.Unsigned(value, count); };
   tag("RIFF");
   le(36 + dataBytes, 4);
   tag("WAVE");

@@ -6,53 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/clip_format.h"
 #include "tools/wma/block_encoder.h"
 
 namespace nadrasil::tools::wma {
-namespace {
-
-inline constexpr int HeaderBytes = 68;
-
-class LittleEndianWriter {
- public:
-  explicit LittleEndianWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-  void Tag(const char (&tag)[5]) { out_.insert(out_.end(), tag, tag + 4); }
-  void U16(std::uint32_t value) { Bytes(value, 2); }
-  void U32(std::uint32_t value) { Bytes(value, 4); }
-
- private:
-  void Bytes(std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) out_.push_back(std::uint8_t(value >> (8 * i)));
-  }
-  std::vector<std::uint8_t>& out_;
-};
-
-void WriteHeader(std::vector<std::uint8_t>& out, int blocks) {
-  const std::uint32_t dataBytes = std::uint32_t(blocks) * BlockBytes;
-  LittleEndianWriter w(out);
-  w.Tag("RIFF");
-  w.U32(HeaderBytes - 8 + dataBytes);
-  w.Tag("WAVE");
-  w.Tag("fmt ");
-  w.U32(28);
-  w.U16(0x0161);  // WMA v2
-  w.U16(1);       // channels
-  w.U32(8000);    // samples per second
-  w.U32(1000);    // average bytes per second
-  w.U16(BlockBytes);
-  w.U16(16);  // bits per sample
-  w.U16(10);  // extra format bytes follow
-  w.U32(BlockSamples);
-  w.U16(0);           // encode options: LSP envelope, no bit reservoir, fixed block length
-  w.U32(BlockBytes);  // super block align
-  w.Tag("fact");
-  w.U32(4);
-  w.U32(std::uint32_t(blocks) * BlockSamples);
-  w.Tag("data");
-  w.U32(dataBytes);
-}
-
-}  // namespace
 
 int BlocksToCarry(std::size_t sampleCount) {
   return int((sampleCount + EncoderDelay + BlockSamples - 1) / BlockSamples);
@@ -68,8 +25,8 @@ std::vector<std::uint8_t> EncodeClip(std::span<const std::int16_t> pcm, int bloc
     return index >= 0 && std::size_t(index) < carried ? double(pcm[std::size_t(index)]) : 0.0;
   };
   std::vector<std::uint8_t> clip;
-  clip.reserve(HeaderBytes + std::size_t(blocks) * BlockBytes);
-  WriteHeader(clip, blocks);
+  clip = ClipHeader(blocks);
+  clip.reserve(ClipHeaderBytes + std::size_t(blocks) * BlockBytes);
   std::array<double, WindowSamples> window{};
   for (int block = 0; block < blocks; ++block) {
     const long start = long(block) * BlockSamples - EncoderDelay;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Qt sound output without a sound server, and the device it feeds the sink from.
+// The Qt sound output without a sound server, and the bytes it feeds the sink.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "chapter_window/audio/clip_reader.h"
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/clip_bytes.h"
+#include "audio/qt_audio_output.h"
 
 namespace nadrasil {
 namespace {
@@ -26,46 +26,54 @@ std::shared_ptr<const PcmClip> RampClip(std::size_t sampleCount) {
   return clip;
 }
 
-TEST(ClipReaderTest, HandsOverEverySampleInOrderWhateverTheReadSizes) {
-  const auto clip = RampClip(1001);
-  int firstSamplesCalls = 0;
-  ClipReader reader(clip, 0, [&] { ++firstSamplesCalls; });
-  ASSERT_TRUE(reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-  EXPECT_EQ(reader.size(), 2002);
-
-  QByteArray bytes;
-  for (const qint64 chunk : {1, 7, 640, 333, 4096}) bytes += reader.read(chunk);
-  EXPECT_TRUE(reader.atEnd());
-  EXPECT_TRUE(reader.read(64).isEmpty());
-  EXPECT_EQ(firstSamplesCalls, 1);
-
-  ASSERT_EQ(bytes.size(), 2002);
-  std::vector<std::int16_t> samples(1001);
-  std::memcpy(samples.data(), bytes.constData(), 2002);
-  EXPECT_EQ(samples, clip->samples);
+// Everything from `offset` on, taken in pieces of the sizes given and then of `rest`.
+std::vector<std::byte> TakeAll(const ClipBytes& bytes, std::initializer_list<std::size_t> sizes,
+                               std::size_t rest) {
+  std::vector<std::byte> taken;
+  auto take = [&](std::size_t size) {
+    const auto chunk = bytes.At(taken.size(), size);
+    taken.insert(taken.end(), chunk.begin(), chunk.end());
+    return !chunk.empty();
+  };
+  for (const std::size_t size : sizes) take(size);
+  while (take(rest)) {
+  }
+  return taken;
 }
 
-TEST(ClipReaderTest, FollowsTheClipWithTheSilenceAskedFor) {
-  const auto clip = RampClip(1001);
-  ClipReader reader(clip, 125);  // 1000 samples at 8000 Hz
-  ASSERT_TRUE(reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-  QByteArray bytes;
-  while (!reader.atEnd()) bytes += reader.read(777);
+std::vector<std::int16_t> AsSamples(const std::vector<std::byte>& bytes) {
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
 
-  ASSERT_EQ(bytes.size(), 2 * (1001 + 1000));
-  std::vector<std::int16_t> samples(2001);
-  std::memcpy(samples.data(), bytes.constData(), bytes.size());
+TEST(ClipBytesTest, HandsOverEverySampleInOrderWhateverTheReadSizes) {
+  const auto clip = RampClip(1001);
+  const ClipBytes bytes(*clip, 0);
+  EXPECT_EQ(bytes.size(), 2002u);
+  const std::vector<std::byte> taken = TakeAll(bytes, {1, 7, 640, 333, 4096}, 64);
+  EXPECT_TRUE(bytes.At(taken.size(), 64).empty());
+  ASSERT_EQ(taken.size(), 2002u);
+  EXPECT_EQ(AsSamples(taken), clip->samples);
+}
+
+TEST(ClipBytesTest, FollowsTheClipWithTheSilenceAskedFor) {
+  const auto clip = RampClip(1001);
+  const ClipBytes bytes(*clip, 125);  // 1000 samples at 8000 Hz
+  const std::vector<std::byte> taken = TakeAll(bytes, {}, 777);
+
+  ASSERT_EQ(taken.size(), 2u * (1001 + 1000));
+  const std::vector<std::int16_t> samples = AsSamples(taken);
   EXPECT_TRUE(std::equal(clip->samples.begin(), clip->samples.end(), samples.begin()));
   EXPECT_EQ(std::count(samples.begin() + 1001, samples.end(), 0), 1000);
 }
 
-TEST(ClipReaderTest, SeekingBackToTheStartReadsTheClipAgain) {
+TEST(ClipBytesTest, SilenceLongerThanOnePieceComesInPieces) {
   const auto clip = RampClip(10);
-  ClipReader reader(clip, 10);
-  ASSERT_TRUE(reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-  const QByteArray first = reader.readAll();
-  ASSERT_TRUE(reader.seek(0));
-  EXPECT_EQ(reader.readAll(), first);
+  const ClipBytes bytes(*clip, 1000);  // 16,000 bytes of silence
+  const std::vector<std::byte> taken = TakeAll(bytes, {}, 100000);
+  ASSERT_EQ(taken.size(), 20u + 16000u);
+  EXPECT_EQ(std::count(taken.begin() + 20, taken.end(), std::byte{0}), 16000);
 }
 
 // Points the sound client at a socket where no server listens, before anything looks for one:

@@ -4,7 +4,9 @@
 #include <QAudio>
 #include <QObject>
 #include <memory>
+#include <optional>
 
+#include "audio/clip_bytes.h"
 #include "content/recitation_clip.h"
 
 class QAudioSink;
@@ -12,8 +14,6 @@ class QIODevice;
 class QTimer;
 
 namespace nadrasil {
-
-class ClipReader;
 
 // Owns the Qt audio sink and lives on the audio thread, so neither opening a stream on the sound
 // server nor feeding it ever waits on the user-interface thread (or makes it wait).
@@ -32,8 +32,8 @@ class SinkWorker : public QObject {
  signals:
   // The clip could not start, or the sound server went away while it played.
   void failed(quint64 ticket);
-  // The sink took the clip's first samples.
-  void samplesHandedOver();
+  // The sink took the clip's first samples; only the latency benchmark listens.
+  void firstSamplesQueuedForLatencyProbe();
 
  private:
   void Feed();
@@ -43,7 +43,9 @@ class SinkWorker : public QObject {
 
   std::unique_ptr<QAudioSink> sink_;
   QIODevice* sinkInput_ = nullptr;  // belongs to sink_
-  std::unique_ptr<ClipReader> clip_;
+  std::shared_ptr<const PcmClip> clip_;
+  std::optional<ClipBytes> bytes_;  // of clip_
+  std::size_t written_ = 0;         // how many of bytes_ the sink has taken
   QTimer* feeder_;
   quint64 ticket_ = 0;
   bool failureReported_ = false;

@@ -14,7 +14,7 @@
 #include <numbers>
 #include <vector>
 
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 
 namespace nadrasil {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/audio/sink_worker.h"
+#include "audio/sink_worker.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <utility>
-
-#include "chapter_window/audio/clip_reader.h"
 
 namespace nadrasil {
 namespace {
@@ -51,34 +49,36 @@ void SinkWorker::Play(std::shared_ptr<const PcmClip> clip, quint64 ticket) {
   }
   sink_ = std::make_unique<QAudioSink>(device, FormatOf(*clip));
   connect(sink_.get(), &QAudioSink::stateChanged, this, &SinkWorker::OnStateChanged);
-  clip_ = std::make_unique<ClipReader>(std::move(clip), TrailingSilenceMs,
-                                       [this] { emit samplesHandedOver(); });
-  clip_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  clip_ = std::move(clip);
+  bytes_.emplace(*clip_, TrailingSilenceMs);
+  written_ = 0;
   sinkInput_ = sink_->start();
-  if (!sink_ || !sinkInput_ || sink_->error() != QAudio::NoError) {
+  if (!sinkInput_ || sink_->error() != QAudio::NoError) {
     Fail();
     return;
   }
   Feed();
-  if (clip_ && !clip_->atEnd()) feeder_->start();
+  if (bytes_ && written_ < bytes_->size()) feeder_->start();
 }
 
 void SinkWorker::Stop() { ReleaseSink(); }
 
 void SinkWorker::Feed() {
-  if (!sink_ || !clip_) return;
-  for (qint64 room = sink_->bytesFree(); room > 0 && !clip_->atEnd();) {
-    const QByteArray chunk = clip_->read(room);
-    const qint64 written = sinkInput_->write(chunk);
-    if (written < chunk.size()) {
-      clip_->seek(clip_->pos() - (chunk.size() - std::max<qint64>(written, 0)));
-      break;
-    }
-    room -= written;
+  if (!sink_ || !bytes_) return;
+  const bool first = written_ == 0;
+  for (qint64 room = sink_->bytesFree(); room > 0;) {
+    const auto chunk = bytes_->At(written_, std::size_t(room));
+    if (chunk.empty()) break;
+    const qint64 taken = sinkInput_->write(reinterpret_cast<const char*>(chunk.data()),
+                                           qint64(chunk.size()));
+    if (taken > 0) written_ += std::size_t(taken);
+    if (taken < qint64(chunk.size())) break;
+    room -= taken;
   }
+  if (first && written_ > 0) emit firstSamplesQueuedForLatencyProbe();
   // Once everything is written the sink is left alone: stopping it would cut off what the server
   // still holds. Only an error that stops it, such as a server that is gone, ends the clip early.
-  if (clip_->atEnd()) feeder_->stop();
+  if (written_ == bytes_->size()) feeder_->stop();
 }
 
 void SinkWorker::OnStateChanged(QAudio::State state) {
@@ -93,6 +93,7 @@ void SinkWorker::Fail() {
 
 void SinkWorker::ReleaseSink() {
   feeder_->stop();
+  bytes_.reset();
   clip_.reset();
   sinkInput_ = nullptr;
   if (!sink_) return;

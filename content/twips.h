@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QRect>
-
 namespace nadrasil {
 
 // The windows are laid out in twips for a screen of 96 dots per inch, where a pixel is 15 twips.
-// Every rectangle of the main window and the chapter windows passes through here on its way to
-// the screen.
 inline constexpr int TwipsPerPixel = 15;
 
 // A rectangle measured from the top-left corner of its container, in twips.
@@ -22,10 +18,5 @@ struct TwipsRect {
 
 // The layout's twip figures are whole pixels; a stray remainder is dropped, as the screen would.
 constexpr int PixelsFromTwips(int twips) { return twips / TwipsPerPixel; }
-
-inline QRect PixelRect(const TwipsRect& rect) {
-  return QRect(PixelsFromTwips(rect.left), PixelsFromTwips(rect.top), PixelsFromTwips(rect.width),
-               PixelsFromTwips(rect.height));
-}
 
 }  // namespace nadrasil

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/qt_images.h"
+#include "qt_support/qt_images.h"
 
 #include <QPixmap>
 

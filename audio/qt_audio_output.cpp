@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/audio/qt_audio_output.h"
+#include "audio/qt_audio_output.h"
 
 #include <QDeadlineTimer>
 #include <utility>
 
-#include "chapter_window/audio/sink_worker.h"
+#include "audio/sink_worker.h"
 
 namespace nadrasil {
 
@@ -20,8 +20,8 @@ QtAudioOutput::QtAudioOutput() : thread_(new QThread), worker_(new SinkWorker) {
   thread_->setObjectName("nadrasil-audio");
   worker_->moveToThread(thread_);
   connect(worker_, &SinkWorker::failed, this, &QtAudioOutput::OnFailed);
-  connect(worker_, &SinkWorker::samplesHandedOver, this, &QtAudioOutput::samplesHandedOver,
-          Qt::DirectConnection);
+  connect(worker_, &SinkWorker::firstSamplesQueuedForLatencyProbe, this,
+          &QtAudioOutput::firstSamplesQueuedForLatencyProbe, Qt::DirectConnection);
   thread_->start();
 }
 

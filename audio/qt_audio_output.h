@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QThread>
 
-#include "chapter_window/audio_output.h"
+#include "audio/audio_output.h"
 
 namespace nadrasil {
 
@@ -25,8 +25,9 @@ class QtAudioOutput : public QObject, public AudioOutput {
   void Stop() override;
 
  signals:
-  // Emitted on the audio thread when the sound output takes a clip's first samples.
-  void samplesHandedOver();
+  // Emitted on the audio thread when the sound output takes a clip's first samples. For the
+  // latency benchmark, which times a play up to here.
+  void firstSamplesQueuedForLatencyProbe();
 
  private:
   void OnFailed(quint64 ticket);
