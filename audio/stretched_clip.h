@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "audio/sample_stream.h"
 #include "content/recitation_clip.h"
 
 namespace soundtouch {
@@ -19,20 +20,20 @@ namespace nadrasil {
 // stretch is worked out as the result is read, a little ahead of the reader, so the first samples
 // are ready long before the whole clip could have been processed. Not thread-safe: create it
 // anywhere, then read it from one thread.
-class StretchedClip {
+class StretchedClip : public SampleStream {
  public:
   // `speed` below 1 slows the clip down: at 0.75 it lasts 4/3 as long.
   StretchedClip(std::shared_ptr<const PcmClip> clip, double speed);
-  ~StretchedClip();
+  ~StretchedClip() override;
   StretchedClip(const StretchedClip&) = delete;
   StretchedClip& operator=(const StretchedClip&) = delete;
 
-  int SampleRate() const { return clip_->sampleRate; }
-  int Channels() const { return clip_->channels; }
+  int SampleRate() const override { return clip_->sampleRate; }
+  int Channels() const override { return clip_->channels; }
 
   // Copies the next samples of the stretched clip into `out` and returns how many it copied: as
   // many as asked until the end, fewer at the end, none after it.
-  std::size_t Read(std::span<std::int16_t> out);
+  std::size_t Read(std::span<std::int16_t> out) override;
 
   // How many of the clip's samples the stretcher has been given so far.
   std::size_t SamplesTaken() const { return taken_; }
