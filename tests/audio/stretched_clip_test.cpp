@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "content/content_store.h"
+#include "tests/support/voice_measures.h"
 
 namespace nadrasil {
 namespace {
 
+using namespace nadrasil::testing;
 using Samples = std::vector<std::int16_t>;
 
 constexpr int Rate = 8000;
@@ -75,112 +77,6 @@ void AddSilence(Samples& out, double seconds) {
   out.insert(out.end(), static_cast<std::size_t>(seconds * Rate), 0);
 }
 
-// Root mean square of 10 ms windows.
-std::vector<double> Loudness(std::span<const std::int16_t> samples) {
-  constexpr std::size_t Window = Rate / 100;
-  std::vector<double> rms;
-  for (std::size_t at = 0; at + Window <= samples.size(); at += Window) {
-    double sum = 0;
-    for (std::size_t i = at; i < at + Window; ++i) sum += double(samples[i]) * samples[i];
-    rms.push_back(std::sqrt(sum / Window));
-  }
-  return rms;
-}
-
-// The starts and ends (in samples) of the stretches louder than `threshold`.
-std::vector<double> Edges(std::span<const std::int16_t> samples, double threshold) {
-  const std::vector<double> rms = Loudness(samples);
-  std::vector<double> edges;
-  bool loud = false;
-  for (std::size_t w = 0; w < rms.size(); ++w) {
-    if ((rms[w] > threshold) == loud) continue;
-    loud = !loud;
-    edges.push_back(double(w) * Rate / 100);
-  }
-  if (loud) edges.push_back(double(rms.size()) * Rate / 100);
-  return edges;
-}
-
-double NormalisedCorrelation(std::span<const std::int16_t> x, std::size_t lag) {
-  double product = 0, first = 0, second = 0;
-  for (std::size_t i = 0; i + lag < x.size(); ++i) {
-    product += double(x[i]) * x[i + lag];
-    first += double(x[i]) * x[i];
-    second += double(x[i + lag]) * x[i + lag];
-  }
-  return first > 0 && second > 0 ? product / std::sqrt(first * second) : 0;
-}
-
-struct Pitch {
-  double hertz = 0;
-  double clarity = 0;  // the correlation at the period: near 1 for a steady voice
-};
-
-// The fundamental between 60 and 400 Hz from the strongest autocorrelation peak, refined by a
-// parabola through it and its neighbours.
-Pitch FundamentalOf(std::span<const std::int16_t> window) {
-  std::size_t best = 0;
-  double bestValue = -1;
-  for (std::size_t lag = Rate / 400; lag <= Rate / 60; ++lag) {
-    const double value = NormalisedCorrelation(window, lag);
-    if (value > bestValue) bestValue = value, best = lag;
-  }
-  const double before = NormalisedCorrelation(window, best - 1);
-  const double after = NormalisedCorrelation(window, best + 1);
-  const double curve = before - 2 * bestValue + after;
-  const double offset = curve < 0 ? 0.5 * (before - after) / curve : 0;
-  return {Rate / (double(best) + offset), bestValue};
-}
-
-// The ratio of the fundamentals of the stretched clip and the original, 64 ms window by window,
-// each original window at time t against the stretched one at 4/3 t, where both are clearly voiced.
-std::vector<double> AlignedPitchRatios(const Samples& original, const Samples& stretched) {
-  constexpr std::size_t Window = 512;
-  std::vector<double> ratios;
-  for (std::size_t at = 0; at + Window <= original.size(); at += Window / 2) {
-    const auto there = static_cast<std::size_t>(double(at) * Stretch);
-    if (there + Window > stretched.size()) break;
-    const Pitch before = FundamentalOf({original.data() + at, Window});
-    const Pitch after = FundamentalOf({stretched.data() + there, Window});
-    if (before.clarity > 0.8 && after.clarity > 0.8) ratios.push_back(after.hertz / before.hertz);
-  }
-  return ratios;
-}
-
-// Long-term spectrum: mean power of Hann-windowed 256-sample frames in 16 bands of 250 Hz, in
-// decibels relative to the total.
-std::vector<double> LongTermSpectrum(const Samples& samples) {
-  constexpr int Frame = 256;
-  constexpr int Bands = 16;
-  std::vector<std::complex<double>> twiddles(Frame);
-  for (int n = 0; n < Frame; ++n) twiddles[n] = std::polar(1.0, -2 * std::numbers::pi * n / Frame);
-  std::vector<double> power(Bands, 0);
-  for (std::size_t at = 0; at + Frame <= samples.size(); at += Frame / 2) {
-    for (int k = 0; k < Frame / 2; ++k) {
-      std::complex<double> sum;
-      for (int n = 0; n < Frame; ++n) {
-        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * n / Frame);
-        sum += samples[at + n] * hann * twiddles[(k * n) % Frame];
-      }
-      power[k * Bands / (Frame / 2)] += std::norm(sum);
-    }
-  }
-  double total = 0;
-  for (double p : power) total += p;
-  for (double& p : power) p = 10 * std::log10(p / total);
-  return power;
-}
-
-double SpectralCentroid(const std::vector<double>& bandsInDecibels) {
-  double weighted = 0, total = 0;
-  for (std::size_t b = 0; b < bandsInDecibels.size(); ++b) {
-    const double power = std::pow(10, bandsInDecibels[b] / 10);
-    weighted += (b + 0.5) * 250 * power;
-    total += power;
-  }
-  return weighted / total;
-}
-
 TEST(StretchedClipTest, SyntheticVoiceLastsFourThirdsWithItsPitchKept) {
   Samples voice;
   AddSilence(voice, 0.3);
@@ -193,8 +89,8 @@ TEST(StretchedClipTest, SyntheticVoiceLastsFourThirdsWithItsPitchKept) {
   EXPECT_NEAR(double(slow.size()), voice.size() * Stretch, Tolerance);
 
   // Each vowel starts and ends 4/3 as late as in the original.
-  const std::vector<double> before = Edges(voice, 500);
-  const std::vector<double> after = Edges(slow, 500);
+  const std::vector<double> before = LoudEdges(voice, 500);
+  const std::vector<double> after = LoudEdges(slow, 500);
   ASSERT_EQ(before.size(), 4u);
   ASSERT_EQ(after.size(), 4u) << "the vowels are no longer two separate sounds";
   for (std::size_t e = 0; e < 4; ++e)
@@ -221,15 +117,15 @@ TEST(StretchedClipTest, ShippedRecitationLastsFourThirdsWithItsVoiceKept) {
 
   // From the first sound to the last, 4/3 as long, and starting 4/3 as late.
   const double peak = std::ranges::max(Loudness(original));
-  const std::vector<double> before = Edges(original, peak / 100);
-  const std::vector<double> after = Edges(slow, peak / 100);
+  const std::vector<double> before = LoudEdges(original, peak / 100);
+  const std::vector<double> after = LoudEdges(slow, peak / 100);
   ASSERT_GE(before.size(), 2u);
   ASSERT_GE(after.size(), 2u);
   EXPECT_NEAR(after.front(), before.front() * Stretch, Tolerance);
   EXPECT_NEAR(after.back() - after.front(), (before.back() - before.front()) * Stretch, Tolerance);
 
   // The same voice: the same fundamental and the same long-term spectrum.
-  std::vector<double> ratios = AlignedPitchRatios(original, slow);
+  std::vector<double> ratios = AlignedPitchRatios(original, 0, slow, 0, Stretch);
   ASSERT_GT(ratios.size(), 50u) << "hardly any voiced windows";
   std::ranges::sort(ratios);
   EXPECT_NEAR(ratios[ratios.size() / 2], 1.0, PitchTolerance) << "median ratio of fundamentals";
@@ -243,7 +139,8 @@ TEST(StretchedClipTest, ShippedRecitationLastsFourThirdsWithItsVoiceKept) {
   EXPECT_NEAR(SpectralCentroid(spectrumAfter), centroid, centroid * PitchTolerance);
   for (std::size_t band = 0; band < spectrumBefore.size(); ++band) {
     if (spectrumBefore[band] < -30) continue;  // next to nothing there
-    EXPECT_NEAR(spectrumAfter[band], spectrumBefore[band], 1.0) << "band " << band * 250 << " Hz";
+    EXPECT_NEAR(spectrumAfter[band], spectrumBefore[band], 1.0)
+        << "band " << band * SpectrumBandHertz << " Hz";
   }
 }
 
