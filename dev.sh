@@ -12,11 +12,13 @@ reader_packages=(
   qt6-base-dev qt6-multimedia-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev libsoundtouch-dev
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
-# (X server, window manager, sound server) for the end-to-end tests, and the generators' tools.
+# (X server, window manager, sound server) for the end-to-end tests, the generators' tools, and
+# libgsf for the clips' object-form commands with the other makers' readers that check them.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
+  libgsf-1-dev python3-olefile libwmf-bin
 )
 
 install_missing() {

@@ -3,6 +3,9 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace nadrasil {
 namespace {
@@ -13,9 +16,9 @@ constexpr int CaptionPadding = 2;
 
 }  // namespace
 
-CaptionedFrame::CaptionedFrame(const QString& caption, QColor caption_ink, QColor paper,
+CaptionedFrame::CaptionedFrame(const QString& caption, QColor captionInk, QColor paper,
                                QWidget* parent)
-    : QWidget(parent), caption_(caption), caption_ink_(caption_ink) {
+    : QWidget(parent), caption_(caption), captionInk_(captionInk) {
   QPalette colours = palette();
   colours.setColor(QPalette::Window, paper);
   setPalette(colours);
@@ -31,11 +34,11 @@ void CaptionedFrame::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(0, top, width() - 1, height() - 1 - top);
 
-  const QRect caption_box(
-      CaptionIndent, 0, metrics.horizontalAdvance(caption_) + 2 * CaptionPadding, metrics.height());
-  painter.fillRect(caption_box, palette().color(QPalette::Window));
-  painter.setPen(caption_ink_);
-  painter.drawText(caption_box, Qt::AlignCenter, caption_);
+  const QRect captionBox(CaptionIndent, 0, metrics.horizontalAdvance(caption_) + 2 * CaptionPadding,
+                         metrics.height());
+  painter.fillRect(captionBox, palette().color(QPalette::Window));
+  painter.setPen(captionInk_);
+  painter.drawText(captionBox, Qt::AlignCenter, caption_);
 }
 
 OutlinedBox::OutlinedBox(QColor fill, QColor outline, QWidget* parent)
@@ -52,7 +55,7 @@ void OutlinedBox::paintEvent(QPaintEvent*) {
 }
 
 BackButton::BackButton(const QString& caption, QColor face, QWidget* parent)
-    : QPushButton(caption, parent) {
+    : QPushButton(caption, parent), face_(face) {
   setAutoDefault(false);
   setDefault(false);
   setFocusPolicy(Qt::StrongFocus);
@@ -68,6 +71,24 @@ void BackButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPushButton::keyPressEvent(event);
+}
+
+// The style's own bevel is a gradient; over it goes one flat colour, inside the style's edge, and
+// then the caption and the focus mark as the style draws them.
+void BackButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  painter.drawControl(QStyle::CE_PushButtonBevel, option);
+  const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+  painter.fillRect(rect().adjusted(edge, edge, -edge, -edge), face_);
+  painter.drawControl(QStyle::CE_PushButtonLabel, option);
+  if (option.state & QStyle::State_HasFocus) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
 }
 
 }  // namespace nadrasil

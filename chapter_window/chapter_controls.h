@@ -14,17 +14,17 @@ class CaptionedFrame : public QWidget {
   Q_OBJECT
 
  public:
-  CaptionedFrame(const QString& caption, QColor caption_ink, QColor paper, QWidget* parent);
+  CaptionedFrame(const QString& caption, QColor captionInk, QColor paper, QWidget* parent);
 
   QString Caption() const { return caption_; }
-  QColor CaptionInk() const { return caption_ink_; }
+  QColor CaptionInk() const { return captionInk_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QString caption_;
-  QColor caption_ink_;
+  QColor captionInk_;
 };
 
 // A filled rectangle with a one-pixel outline, drawn behind the recitation control. It takes
@@ -46,8 +46,9 @@ class OutlinedBox : public QWidget {
   QColor outline_;
 };
 
-// A push button painted in a colour of its own that Enter presses only while it has the focus:
-// it is never a dialog's default button, so Enter elsewhere in the window leaves it alone.
+// A push button with a flat face in a colour of its own (the style draws its edge, caption, focus
+// and pressed looks around it) that Enter presses only while it has the focus: it is never a
+// dialog's default button, so Enter elsewhere in the window leaves it alone.
 class BackButton : public QPushButton {
   Q_OBJECT
 
@@ -56,6 +57,10 @@ class BackButton : public QPushButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor face_;
 };
 
 }  // namespace nadrasil

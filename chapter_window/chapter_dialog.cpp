@@ -23,15 +23,15 @@ namespace {
 constexpr Qt::WindowFlags ChapterWindowFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-// The frame the window manager puts around a tool window is not known until one has been shown;
-// the last one seen stands in, so that later windows open in their place at once.
-QMargins last_frame_margins;
-
 }  // namespace
 
 ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& store,
-                             AudioOutput& output, QWidget* owner)
-    : QDialog(owner, ChapterWindowFlags), entry_(entry), store_(store), output_(output) {
+                             AudioOutput& output, QMargins& lastFrame, QWidget* owner)
+    : QDialog(owner, ChapterWindowFlags),
+      entry_(entry),
+      store_(store),
+      output_(output),
+      lastFrame_(lastFrame) {
   setObjectName(NameToQString(entry.WindowName));
   setWindowTitle(ToQString(entry.Title));
   setLayoutDirection(Qt::LeftToRight);
@@ -49,15 +49,14 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
   for (const ControlPlacement& placement : ControlsOf(entry.Layout)) {
     QWidget* container = placement.container.empty() ? this : Control(placement.container);
     QWidget* control = CreateControl(placement, container);
-    control->setObjectName(
-        NameToQString(placement.name));
+    control->setObjectName(NameToQString(placement.name));
     control->setGeometry(PixelRect(placement.rect));
     controls_.push_back({&placement, control});
   }
 
-  for (ControlRole role : FocusOrder()) focus_order_.push_back(Control(role));
-  for (std::size_t i = 1; i < focus_order_.size(); ++i)
-    setTabOrder(focus_order_[i - 1], focus_order_[i]);
+  for (ControlRole role : FocusOrder()) focusOrder_.push_back(Control(role));
+  for (std::size_t i = 1; i < focusOrder_.size(); ++i)
+    setTabOrder(focusOrder_[i - 1], focusOrder_[i]);
 }
 
 QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget* container) {
@@ -105,11 +104,12 @@ QWidget* ChapterDialog::Control(ControlRole role) const {
 QMargins ChapterDialog::FrameMargins() const {
   const QWindow* window = windowHandle();
   if (window && window->isExposed()) return window->frameMargins();
-  if (!last_frame_margins.isNull()) return last_frame_margins;
-  // Before the first chapter window has shown, the owner's frame is the best guess there is.
+  // The frame is not known until the window has shown; until then the one it had last time
+  // stands in, and before its first showing the owner's frame is the best guess there is.
+  if (!lastFrame_.isNull()) return lastFrame_;
   const QWidget* owner = parentWidget();
-  const QWindow* owner_window = owner ? owner->window()->windowHandle() : nullptr;
-  return owner_window && owner_window->isExposed() ? owner_window->frameMargins() : QMargins();
+  const QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+  return ownerWindow && ownerWindow->isExposed() ? ownerWindow->frameMargins() : QMargins();
 }
 
 void ChapterDialog::Centre() {
@@ -123,9 +123,9 @@ void ChapterDialog::Centre() {
 
 void ChapterDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!watching_window_ && windowHandle()) {
+  if (!watchingWindow_ && windowHandle()) {
     windowHandle()->installEventFilter(this);
-    watching_window_ = true;
+    watchingWindow_ = true;
   }
 }
 
@@ -134,8 +134,8 @@ void ChapterDialog::showEvent(QShowEvent* event) {
 bool ChapterDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     const QMargins frame = windowHandle()->frameMargins();
-    if (frame != last_frame_margins) {
-      last_frame_margins = frame;
+    if (frame != lastFrame_) {
+      lastFrame_ = frame;
       Centre();
     }
   }

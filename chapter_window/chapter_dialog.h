@@ -20,14 +20,16 @@ class ChapterDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // `lastFrame` is where the window remembers the frame it was last shown in, for the next
+  // opening; it must outlive the window.
   ChapterDialog(const ChapterEntry& entry, const ContentStore& store, AudioOutput& output,
-                QWidget* owner);
+                QMargins& lastFrame, QWidget* owner);
 
   // Centres the window, frame included, on the whole primary screen.
   void Centre();
 
   // The control that opens with the focus.
-  QWidget* FirstInFocusOrder() const { return focus_order_.front(); }
+  QWidget* FirstInFocusOrder() const { return focusOrder_.front(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -42,14 +44,15 @@ class ChapterDialog : public QDialog {
   const ChapterEntry& entry_;
   const ContentStore& store_;
   AudioOutput& output_;
+  QMargins& lastFrame_;
   struct BuiltControl {
     const ControlPlacement* placement;
     QWidget* widget;
   };
 
   std::vector<BuiltControl> controls_;
-  std::vector<QWidget*> focus_order_;
-  bool watching_window_ = false;
+  std::vector<QWidget*> focusOrder_;
+  bool watchingWindow_ = false;
 };
 
 }  // namespace nadrasil

@@ -6,15 +6,15 @@
 
 namespace nadrasil {
 
-ChapterWindow::ChapterWindow(int chapter, const ContentStore& store, AudioOutput& output)
-    : chapter_(chapter), store_(store), output_(output) {}
+ChapterWindow::ChapterWindow(const ContentStore& store, AudioOutput& output)
+    : store_(store), output_(output) {}
 
 ChapterWindow::~ChapterWindow() = default;
 
 void ChapterWindow::Open(int chapter, QWidget* owner) {
   const ChapterEntry* entry = EntryAt(chapter);
   if (!entry) return;
-  window_ = std::make_unique<ChapterDialog>(*entry, store_, output_, owner);
+  window_ = std::make_unique<ChapterDialog>(*entry, store_, output_, lastFrame_, owner);
   window_->Centre();
   window_->FirstInFocusOrder()->setFocus();
   window_->exec();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 #include <memory>
 
@@ -16,7 +17,7 @@ class ChapterDialog;
 // of one opening carries over to the next.
 class ChapterWindow {
  public:
-  ChapterWindow(int chapter, const ContentStore& store, AudioOutput& output);
+  ChapterWindow(const ContentStore& store, AudioOutput& output);
   ~ChapterWindow();
   ChapterWindow(const ChapterWindow&) = delete;
   ChapterWindow& operator=(const ChapterWindow&) = delete;
@@ -26,16 +27,16 @@ class ChapterWindow {
   // outside 0..21 shows nothing.
   void Open(int chapter, QWidget* owner);
 
-  int Chapter() const { return chapter_; }
-
   // The window while it is open, else nullptr.
   QWidget* Window() const;
 
  private:
-  int chapter_;
   const ContentStore& store_;
   AudioOutput& output_;
   std::unique_ptr<ChapterDialog> window_;
+  // The frame the window manager put around this chapter's window when it last showed: the next
+  // opening is placed with it at once, before the real frame is known.
+  QMargins lastFrame_;
 };
 
 }  // namespace nadrasil

@@ -54,7 +54,7 @@ int WidestLine(const QTextDocument& document) {
 }  // namespace
 
 CommentaryBox::CommentaryBox(const std::u16string& text, QColor ink, QColor face, QWidget* parent)
-    : QTextEdit(parent), zoom_step_(NormalZoom) {
+    : QTextEdit(parent), zoomStep_(NormalZoom) {
   setFont(CommentaryFont());
   setLayoutDirection(Qt::RightToLeft);
   QPalette colours = palette();
@@ -83,17 +83,17 @@ CommentaryBox::CommentaryBox(const std::u16string& text, QColor ink, QColor face
   viewport()->setCursor(Qt::ArrowCursor);
 }
 
-void CommentaryBox::ZoomIn() { ZoomTo(std::min(zoom_step_ + 1, ZoomFactors.size() - 1)); }
+void CommentaryBox::ZoomIn() { ZoomTo(std::min(zoomStep_ + 1, ZoomFactors.size() - 1)); }
 
-void CommentaryBox::ZoomOut() { ZoomTo(zoom_step_ > 0 ? zoom_step_ - 1 : 0); }
+void CommentaryBox::ZoomOut() { ZoomTo(zoomStep_ > 0 ? zoomStep_ - 1 : 0); }
 
 void CommentaryBox::ResetZoom() { ZoomTo(NormalZoom); }
 
 // The line at the top of the view stays there, as far into the view as it was, so that the reader
 // does not lose the place.
 void CommentaryBox::ZoomTo(std::size_t step) {
-  if (step == zoom_step_) return;
-  zoom_step_ = step;
+  if (step == zoomStep_) return;
+  zoomStep_ = step;
   const QAbstractTextDocumentLayout& layout = *document()->documentLayout();
   const int offset = verticalScrollBar()->value();
   QTextBlock top = document()->begin();
@@ -134,17 +134,17 @@ void CommentaryBox::keyPressEvent(QKeyEvent* event) {
 // Ctrl with the wheel zooms by our steps instead of the text box's own, which would let lines wrap.
 void CommentaryBox::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) {
-    wheel_angle_ = 0;
+    wheelAngle_ = 0;
     QTextEdit::wheelEvent(event);
     return;
   }
   // Fine-grained wheels and touch pads report parts of a notch; a step is a whole notch.
-  wheel_angle_ += event->angleDelta().y();
-  for (; wheel_angle_ >= QWheelEvent::DefaultDeltasPerStep;
-       wheel_angle_ -= QWheelEvent::DefaultDeltasPerStep)
+  wheelAngle_ += event->angleDelta().y();
+  for (; wheelAngle_ >= QWheelEvent::DefaultDeltasPerStep;
+       wheelAngle_ -= QWheelEvent::DefaultDeltasPerStep)
     ZoomIn();
-  for (; wheel_angle_ <= -QWheelEvent::DefaultDeltasPerStep;
-       wheel_angle_ += QWheelEvent::DefaultDeltasPerStep)
+  for (; wheelAngle_ <= -QWheelEvent::DefaultDeltasPerStep;
+       wheelAngle_ += QWheelEvent::DefaultDeltasPerStep)
     ZoomOut();
   event->accept();
 }
@@ -163,7 +163,7 @@ void CommentaryBox::showEvent(QShowEvent* event) {
 void CommentaryBox::MeasureLines() {
   setLineWrapMode(QTextEdit::NoWrap);
   document()->documentLayout()->documentSize();  // lays out every line
-  widest_line_ = WidestLine(*document());
+  widestLine_ = WidestLine(*document());
   FitLineWidth();
 }
 
@@ -171,7 +171,7 @@ void CommentaryBox::MeasureLines() {
 // every line starts at the right edge of the box and each line's end can be scrolled to.
 void CommentaryBox::FitLineWidth() {
   const int margins = static_cast<int>(std::ceil(2 * document()->documentMargin()));
-  const int width = std::max(widest_line_ + margins + LineSlack, viewport()->width());
+  const int width = std::max(widestLine_ + margins + LineSlack, viewport()->width());
   if (lineWrapMode() != QTextEdit::FixedPixelWidth || lineWrapColumnOrWidth() != width) {
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(width);

@@ -37,9 +37,9 @@ class CommentaryBox : public QTextEdit {
   void FitLineWidth();
   void ShowStart();
 
-  std::size_t zoom_step_;
-  int wheel_angle_ = 0;  // wheel turns not yet worth a whole step
-  int widest_line_ = 0;
+  std::size_t zoomStep_;
+  int wheelAngle_ = 0;  // wheel turns not yet worth a whole step
+  int widestLine_ = 0;
 };
 
 }  // namespace nadrasil

@@ -21,7 +21,7 @@ void Hotspot::mouseReleaseEvent(QMouseEvent* event) {
   const bool click =
       pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
-  if (click) emit Clicked(entry_);
+  if (click) emit clicked(entry_);
 }
 
 }  // namespace nadrasil

@@ -16,10 +16,8 @@ class Hotspot : public QWidget {
  public:
   Hotspot(const HotspotEntry& entry, QWidget* parent);
 
-  const HotspotEntry& Entry() const { return entry_; }
-
  signals:
-  void Clicked(const nadrasil::HotspotEntry& entry);
+  void clicked(const nadrasil::HotspotEntry& entry);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -38,7 +38,7 @@ MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
 
   for (const HotspotEntry& entry : Hotspots()) {
     auto* hotspot = new Hotspot(entry, this);
-    connect(hotspot, &Hotspot::Clicked, this, &MainWindow::Perform);
+    connect(hotspot, &Hotspot::clicked, this, &MainWindow::Perform);
   }
 
   // The client area, not the frame, goes to its fixed place on the screen.
@@ -72,7 +72,7 @@ void MainWindow::Perform(const HotspotEntry& hotspot) {
 
 void MainWindow::OpenChapter(int chapter) {
   auto& slot = slots_[chapter];
-  if (!slot) slot = std::make_unique<ChapterWindow>(chapter, store_, output_);
+  if (!slot) slot = std::make_unique<ChapterWindow>(store_, output_);
   slot->Open(chapter, this);
 }
 

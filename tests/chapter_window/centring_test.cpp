@@ -8,8 +8,8 @@
 #include <QWindow>
 
 #include "chapter_window/chapter_window.h"
-#include "tests/support/modal_probe.h"
 #include "tests/support/fake_audio_output.h"
+#include "tests/support/modal_probe.h"
 
 namespace nadrasil {
 namespace {
@@ -70,7 +70,7 @@ TEST(CentringOnTheScreen, AChapterWindowOpensCentredOnThePrimaryScreen) {
     testing::FakeAudioOutput output;
     QWidget owner;
     owner.setGeometry(0, 0, 200, 100);  // far from the centre: the owner plays no part
-    ChapterWindow window(c.chapter, store, output);
+    ChapterWindow window(store, output);
     const bool shown = testing::WithModalWindow(
         [&] { window.Open(c.chapter, &owner); },
         [&](QWidget* open) {

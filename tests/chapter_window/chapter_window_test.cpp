@@ -19,24 +19,19 @@
 
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
-#include "qt_support/qt_images.h"
 #include "chapter_window/recitation_control.h"
 #include "content/chapter_catalogue.h"
 #include "content/colours.h"
-#include "tests/support/modal_probe.h"
+#include "qt_support/conversions.h"
+#include "qt_support/qt_images.h"
 #include "tests/support/fake_audio_output.h"
+#include "tests/support/modal_probe.h"
 
 namespace nadrasil {
 namespace {
 
 using testing::FakeAudioOutput;
 using testing::WithModalWindow;
-
-QColor Q(Rgb c) { return QColor(c.red, c.green, c.blue); }
-
-QString Q(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Where each control lies, in pixels, with the name of its container ("" for the window).
 struct Expected {
@@ -64,7 +59,7 @@ class ChapterWindowTest : public ::testing::Test {
  protected:
   // Opens chapter n over the owner and runs `inspect` while it is open.
   bool OpenAndInspect(int chapter, const std::function<void(QWidget*)>& inspect) {
-    ChapterWindow window(chapter, store_, output_);
+    ChapterWindow window(store_, output_);
     return WithModalWindow([&] { window.Open(chapter, &owner_); }, inspect);
   }
 
@@ -84,13 +79,13 @@ TEST_F(ChapterWindowTest, EachChapterOpensWithItsTitleSizeNameAndOwner) {
     const bool shown = OpenAndInspect(entry.Number, [&](QWidget* window) {
       EXPECT_EQ(window->objectName().toStdString(), entry.WindowName);
       // Character for character, the trailing space of chapters 1 to 20 included.
-      EXPECT_EQ(window->windowTitle(), Q(entry.Title));
+      EXPECT_EQ(window->windowTitle(), ToQString(entry.Title));
       EXPECT_EQ(window->windowTitle().endsWith(' '), entry.Number >= 1 && entry.Number <= 20);
       EXPECT_EQ(window->size(), QSize(entry.ClientWidth / 15, entry.ClientHeight / 15));
       EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize it";
       EXPECT_EQ(window->parentWidget(), &owner_);
       EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
-      EXPECT_EQ(window->palette().color(QPalette::Window), Q(Paper));
+      EXPECT_EQ(window->palette().color(QPalette::Window), ToQColor(Paper));
       const Qt::WindowFlags flags = window->windowHandle()->flags();
       EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
       EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -129,23 +124,23 @@ TEST_F(ChapterWindowTest, FramesButtonAndBoxCarryTheirCaptionsAndInks) {
       auto* verses = window->findChild<CaptionedFrame*>("Frame1");
       ASSERT_NE(verses, nullptr);
       EXPECT_EQ(verses->Caption(), QString::fromUtf8("المتن"));
-      EXPECT_EQ(verses->CaptionInk(), Q(entry.CaptionInk));
-      EXPECT_EQ(verses->palette().color(QPalette::Window), Q(Paper));
+      EXPECT_EQ(verses->CaptionInk(), ToQColor(entry.CaptionInk));
+      EXPECT_EQ(verses->palette().color(QPalette::Window), ToQColor(Paper));
       if (auto* commentary = window->findChild<CaptionedFrame*>("Frame2")) {
         EXPECT_EQ(commentary->Caption(), QString::fromUtf8("الشرح"));
-        EXPECT_EQ(commentary->CaptionInk(), Q(entry.CaptionInk));
+        EXPECT_EQ(commentary->CaptionInk(), ToQColor(entry.CaptionInk));
       }
 
       auto* back = window->findChild<QAbstractButton*>("cmdCancel");
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(back->text(), QString::fromUtf8("رجوع"));
-      EXPECT_EQ(back->palette().color(QPalette::Button), Q(Face));
+      EXPECT_EQ(back->palette().color(QPalette::Button), ToQColor(Face));
       EXPECT_EQ(back->layoutDirection(), Qt::LeftToRight);
 
       auto* box = window->findChild<OutlinedBox*>(entry.Number == 0 ? "Shape1" : "Shape2");
       ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->Fill(), Q(Face));
-      EXPECT_EQ(box->Outline(), Q(entry.TextInk));
+      EXPECT_EQ(box->Fill(), ToQColor(Face));
+      EXPECT_EQ(box->Outline(), ToQColor(entry.TextInk));
       EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
       // The box's centre is the control's centre.
       auto* control = window->findChild<RecitationControl*>("OLE1");
@@ -156,8 +151,8 @@ TEST_F(ChapterWindowTest, FramesButtonAndBoxCarryTheirCaptionsAndInks) {
 
       auto* text = window->findChild<CommentaryBox*>(entry.Number == 0 ? "Text1" : "Text2");
       ASSERT_NE(text, nullptr);
-      EXPECT_EQ(text->palette().color(QPalette::Text), Q(entry.TextInk));
-      EXPECT_EQ(text->palette().color(QPalette::Base), Q(Face));
+      EXPECT_EQ(text->palette().color(QPalette::Text), ToQColor(entry.TextInk));
+      EXPECT_EQ(text->palette().color(QPalette::Base), ToQColor(Face));
     });
   }
 }
@@ -175,7 +170,7 @@ TEST_F(ChapterWindowTest, ShowsTheChaptersVersePictureAndCommentary) {
       auto* text = window->findChild<CommentaryBox*>(entry.Number == 0 ? "Text1" : "Text2");
       ASSERT_NE(text, nullptr);
       // Lines break only at the text's own CR LF pairs.
-      QString expected = Q(store_.CommentaryOf(entry.Number));
+      QString expected = ToQString(store_.CommentaryOf(entry.Number));
       expected.replace("\r\n", "\n");
       EXPECT_EQ(text->toPlainText(), expected);
     });
@@ -256,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(KeysTable, ChapterWindowKeys,
 TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls) {
   for (bool close_box : {false, true}) {
     QPointer<QWidget> window_seen, text_seen, control_seen;
-    ChapterWindow window(12, store_, output_);
+    ChapterWindow window(store_, output_);
     WithModalWindow([&] { window.Open(12, &owner_); },
                     [&](QWidget* open) {
                       window_seen = open;
@@ -278,7 +273,7 @@ TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls)
 }
 
 TEST_F(ChapterWindowTest, ReopeningShowsAFreshWindow) {
-  ChapterWindow window(4, store_, output_);
+  ChapterWindow window(store_, output_);
   QPointer<QWidget> first;
   WithModalWindow([&] { window.Open(4, &owner_); },
                   [&](QWidget* open) {

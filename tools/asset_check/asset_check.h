@@ -25,6 +25,9 @@ int WordEndingTatweelCount(Bytes text);
 // Characters in a commentary's longest line, CR LF not counted; across the set it is 85.
 int LongestLineLength(Bytes text);
 
+// Every rule of a recitation clip but its chapter's length: the header layout, and that every
+// block decodes.
+Violations CheckClipFormat(Bytes riffWave);
 Violations CheckClip(Bytes riffWave, int chapter);
 
 // Checks one asset by its role.

@@ -20,6 +20,18 @@ std::string BlockList(const std::vector<int>& blocks) {
 
 }  // namespace
 
+Violations CheckClipFormat(Bytes riffWave) {
+  try {
+    ParseClip(riffWave);
+  } catch (const ContentError& error) {
+    return {error.what()};
+  }
+  const ClipDecoding decoding = DecodeClipBlocks(riffWave);
+  if (decoding.failedBlocks.empty()) return {};
+  return {std::to_string(decoding.failedBlocks.size()) + " of its blocks do not decode (blocks " +
+          BlockList(decoding.failedBlocks) + ")"};
+}
+
 Violations CheckClip(Bytes riffWave, int chapter) {
   ClipLayout layout;
   try {
@@ -33,11 +45,8 @@ Violations CheckClip(Bytes riffWave, int chapter) {
     violations.push_back("has " + std::to_string(layout.blocks) + " blocks of 64 bytes, chapter " +
                          std::to_string(chapter) + " needs " + std::to_string(expectedBlocks) +
                          " (" + std::to_string(expectedBlocks * ClipBlockSamples) + " samples)");
-  const ClipDecoding decoding = DecodeClipBlocks(riffWave);
-  if (!decoding.failedBlocks.empty())
-    violations.push_back(std::to_string(decoding.failedBlocks.size()) +
-                         " of its blocks do not decode (blocks " +
-                         BlockList(decoding.failedBlocks) + ")");
+  const Violations format = CheckClipFormat(riffWave);
+  violations.insert(violations.end(), format.begin(), format.end());
   return violations;
 }
 

@@ -10,5 +10,7 @@ namespace nadrasil::tools {
 int RunCheck(std::span<const std::string_view> args);
 int RunEncode(std::span<const std::string_view> args);
 int RunDecode(std::span<const std::string_view> args);
+int RunUnwrap(std::span<const std::string_view> args);
+int RunWrap(std::span<const std::string_view> args);
 
 }  // namespace nadrasil::tools

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nadrasil-assets: checks the asset files the reader is built from, and converts recitations.
-#include <array>
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -18,11 +17,13 @@ struct Command {
   int (*run)(std::span<const std::string_view>);
 };
 
-constexpr std::array<Command, 3> Commands{{
+constexpr Command Commands[] = {
     {"check", "check ASSETS_DIR        check every asset against its format rules", RunCheck},
     {"encode", "encode IN.wav OUT.wav   8000 Hz mono 16-bit PCM to a recitation clip", RunEncode},
     {"decode", "decode CLIP.wav OUT.wav a recitation clip to 16-bit PCM", RunDecode},
-}};
+    {"unwrap", "unwrap OBJECT CLIP.wav  the clip inside an embedded sound object", RunUnwrap},
+    {"wrap", "wrap CLIP.wav OBJECT    a clip as an embedded sound object", RunWrap},
+};
 
 int Usage() {
   std::fprintf(stderr, "usage:\n");
