@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -295,6 +296,8 @@ TEST_F(ChapterWindowTest, ReopeningShowsAFreshWindow) {
                     text->setFocus();
                     text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
                     ASSERT_GT(text->verticalScrollBar()->value(), 0) << "chapter 4 scrolls";
+                    QTest::keyClick(text, Qt::Key_Plus, Qt::ControlModifier);
+                    ASSERT_GT(QFontInfo(text->document()->defaultFont()).pixelSize(), 19);
                   });
   EXPECT_TRUE(first.isNull());
   WithModalWindow([&] { window.Open(4, &owner_); },
@@ -302,6 +305,8 @@ TEST_F(ChapterWindowTest, ReopeningShowsAFreshWindow) {
                     WaitForFocus(open);
                     auto* text = open->findChild<CommentaryBox*>("Text2");
                     EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+                    EXPECT_EQ(QFontInfo(text->document()->defaultFont()).pixelSize(), 19)
+                        << "the zoom of the last opening is forgotten";
                     EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdCancel");
                   });
 }
