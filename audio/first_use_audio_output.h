@@ -18,9 +18,9 @@ class FirstUseAudioOutput : public AudioOutput {
 
   explicit FirstUseAudioOutput(Maker make) : make_(std::move(make)) {}
 
-  void Play(std::shared_ptr<const PcmClip> clip, FailureHandler onFailure) override {
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override {
     if (!output_) output_ = make_();
-    output_->Play(std::move(clip), std::move(onFailure));
+    output_->Play(std::move(clip), how, std::move(onFailure));
   }
 
   // Nothing can be playing before the first Play.

@@ -19,6 +19,7 @@ extern "C" {
 
 #include "content/recitation_clip.h"
 #include "tests/support/synthetic_sound.h"
+#include "tests/support/test_files.h"
 #include "tools/wma/wma_encoder.h"
 
 namespace nadrasil {
@@ -299,11 +300,11 @@ std::vector<std::int16_t> PlainDecoding(const Clip& clip) {
 }
 
 TEST(ShippedClips, DecodeSampleForSampleAsAPlainDecoding) {
-  for (const tools::ChapterFigures& figures : tools::Figures) {
-    SCOPED_TRACE("chapter " + std::to_string(figures.chapter));
-    const Clip clip = ShippedClip(figures.chapter);
+  for (int chapter = 0; chapter < ChapterCount; ++chapter) {
+    SCOPED_TRACE("chapter " + std::to_string(chapter));
+    const Clip clip = testing::ShippedAsset({AssetKind::RecitationClip, chapter});
     const std::vector<std::int16_t> expected = PlainDecoding(clip);
-    ASSERT_EQ(expected.size(), std::size_t(figures.clipBlocks) * 512);
+    ASSERT_EQ(expected.size(), (clip.size() - ClipHeaderBytes) / 64 * 512);
     EXPECT_TRUE(DecodeClip(clip).samples == expected);
   }
 }

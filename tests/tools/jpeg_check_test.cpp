@@ -77,7 +77,7 @@ const BrokenPicture BrokenPictures[] = {
     // A header that declares a giant picture is judged by its header: decoding it would cost
     // hundreds of megabytes and seconds.
     {"DeclaresAGiantSize",
-     [](const ByteVector& s, const DecodedPicture&) {
+     [](const ByteVector& s, const RgbImage&) {
        ByteVector giant = s;
        for (std::size_t at = 2; at + 9 < giant.size();
             at += 2 + (giant[at + 2] << 8 | giant[at + 3]))
