@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "qt_support/qt_images.h"
 #include "content/content_store.h"
+#include "qt_support/qt_images.h"
 
 namespace nadrasil {
 namespace {
