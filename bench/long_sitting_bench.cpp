@@ -4,11 +4,14 @@
 // the window. Reports the process's peak memory (VmHWM) after the first round, when every chapter
 // has been shown once, and at the end; the two should lie within a few MB. Runs on the offscreen
 // platform unless a display is given; with a sound server (tests/e2e/with_desktop.sh) the
-// recitations really play.
+// recitations really play. Part of the growth is Qt's pixmap cache, which the style fills with
+// new entries for each new window's palette up to the cache's limit (reported too); emptied after
+// every round, the heap grows by about 2 KB an opening.
 //   build/dev/bench/long_sitting_bench [--rounds=N]
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -65,7 +68,8 @@ void LongSitting(benchmark::State& state) {
   const ContentStore store;
   QtAudioOutput output;
   int handedOver = 0;
-  QObject::connect(&output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output, [&] { ++handedOver; });
+  QObject::connect(&output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
+                   [&] { ++handedOver; });
   MainWindow main(store, output);
   main.show();
   if (!QTest::qWaitForWindowExposed(&main)) {
@@ -97,6 +101,7 @@ void LongSitting(benchmark::State& state) {
   state.counters["peak_growth_MB"] = peakAtEnd - peakAfterFirstRound;
   state.counters["resident_MB_after_round_1"] = residentAfterFirstRound;
   state.counters["resident_MB_at_end"] = StatusMegabytes("VmRSS");
+  state.counters["qt_pixmap_cache_limit_MB"] = QPixmapCache::cacheLimit() / 1024.0;
 }
 BENCHMARK(LongSitting)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
