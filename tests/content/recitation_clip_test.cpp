@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +105,8 @@ struct BrokenClip {
   std::function<void(Clip&)> breakIt;
   std::string message;  // part of the ContentError's text
 };
+
+void PrintTo(const BrokenClip& broken, std::ostream* out) { *out << broken.name; }
 
 class BrokenLayout : public ::testing::TestWithParam<BrokenClip> {};
 
