@@ -51,13 +51,13 @@ TEST(CaptionedFrame, HasAFlatBorderOfOnePlainLine) {
   const QColor line = image.pixelColor(0, 60);
   EXPECT_NE(line, Mint);
   // One line all round, of one colour, with the paper right inside it: no etched groove.
-  for (QPoint edge : {QPoint(0, 60), QPoint(199, 60), QPoint(100, 99)}) {
-    EXPECT_EQ(image.pixelColor(edge), line) << edge.x() << "," << edge.y();
-    const QPoint inside = edge + QPoint(edge.x() == 0     ? 1
-                                        : edge.x() == 199 ? -1
-                                                          : 0,
-                                        edge.y() == 99 ? -1 : 0);
-    EXPECT_EQ(image.pixelColor(inside), Mint) << inside.x() << "," << inside.y();
+  struct Side {
+    QPoint edge, inside;
+  };
+  for (const Side& side :
+       {Side{{0, 60}, {1, 60}}, Side{{199, 60}, {198, 60}}, Side{{100, 99}, {100, 98}}}) {
+    EXPECT_EQ(image.pixelColor(side.edge), line) << side.edge.x() << "," << side.edge.y();
+    EXPECT_EQ(image.pixelColor(side.inside), Mint) << side.inside.x() << "," << side.inside.y();
   }
 }
 

@@ -171,6 +171,25 @@ TEST_F(ChapterWindowTest, FramesButtonAndBoxCarryTheirCaptionsAndInks) {
   }
 }
 
+// The colours as the window shows them, one chapter of each ink scheme.
+TEST_F(ChapterWindowTest, PaintsPaperFaceAndTheTextInkOfTheRecitationBox) {
+  const QColor paper(227, 225, 219), face(235, 233, 228);
+  const QColor deep(96, 86, 60), soft(101, 90, 63);
+  for (const auto& [chapter, textInk] : {std::pair{0, deep}, {4, deep}, {6, soft}}) {
+    SCOPED_TRACE(chapter);
+    OpenAndInspect(chapter, [&](QWidget* window) {
+      const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(shown.pixelColor(3, 200), paper) << "the window, left of the frames";
+      EXPECT_EQ(shown.pixelColor(573, 100), paper) << "inside the verse frame";
+      // The recitation box at 8, 400, 41 x 25: a one-pixel outline round a face.
+      for (QPoint edge : {QPoint(8, 400), QPoint(48, 412), QPoint(20, 424)})
+        EXPECT_EQ(shown.pixelColor(edge), textInk) << edge.x() << "," << edge.y();
+      for (QPoint inside : {QPoint(10, 402), QPoint(46, 422)})
+        EXPECT_EQ(shown.pixelColor(inside), face) << inside.x() << "," << inside.y();
+    });
+  }
+}
+
 TEST_F(ChapterWindowTest, ShowsTheChaptersVersePictureAndCommentary) {
   for (const ChapterEntry& entry : Catalogue()) {
     SCOPED_TRACE(entry.Number);

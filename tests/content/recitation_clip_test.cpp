@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,9 +61,10 @@ Clip LayoutHeader(int blocks) {
   return header;
 }
 
-// A clip of `blocks` blocks of a sung vowel: the encoder's blocks behind a header written here.
-Clip VowelClip(int blocks) {
-  const Clip encoded = tools::wma::EncodeClip(testing::SyntheticVowel(blocks * 0.064), blocks);
+// A clip of `blocks` blocks: a sung vowel of `seconds`, then silence; the encoder's blocks behind
+// a header written here.
+Clip VowelClip(int blocks, double seconds) {
+  const Clip encoded = tools::wma::EncodeClip(testing::SyntheticVowel(seconds), blocks);
   Clip clip = LayoutHeader(blocks);
   clip.insert(clip.end(), encoded.begin() + 68, encoded.end());
   return clip;
@@ -70,7 +72,7 @@ Clip VowelClip(int blocks) {
 
 // 140 blocks, 9,028 bytes, as long as the shortest recitation.
 const Clip& ShortClip() {
-  static const Clip clip = VowelClip(140);
+  static const Clip clip = VowelClip(140, 0.25);
   return clip;
 }
 
@@ -107,6 +109,8 @@ struct BrokenClip {
   std::function<void(Clip&)> breakIt;
   std::string message;  // part of the ContentError's text
 };
+
+void PrintTo(const BrokenClip& broken, std::ostream* out) { *out << broken.name; }
 
 class BrokenLayout : public ::testing::TestWithParam<BrokenClip> {};
 
@@ -335,7 +339,7 @@ std::vector<std::uint8_t> OverrunningBlock() {
 }
 
 TEST_F(QuietDecoder, ABlockTheDecoderRejectsCostsThatBlockAlone) {
-  const Clip good = VowelClip(40);
+  const Clip good = VowelClip(40, 40 * 0.064);
   const ClipDecoding intact = DecodeClipBlocks(good);
   ASSERT_TRUE(intact.failedBlocks.empty());
   constexpr int Bad = 20;
@@ -366,7 +370,7 @@ TEST_F(QuietDecoder, ABlockTheDecoderRejectsCostsThatBlockAlone) {
 // cope), half damage anything, sizes included (the layout checks must cope). Each must end in
 // samples for every block or in a ContentError.
 TEST_F(QuietDecoder, MutatedClipsDecodeOrAreRejectedCleanly) {
-  const Clip original = VowelClip(12);
+  const Clip original = VowelClip(12, 12 * 0.064);
   std::mt19937 random(20261213);
   auto pick = [&](std::size_t below) { return below == 0 ? 0 : std::size_t(random() % below); };
   int decoded = 0, rejected = 0;

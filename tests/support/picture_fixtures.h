@@ -14,7 +14,8 @@
 
 namespace nadrasil::testing {
 
-// The standard 16-colour palette that 4-bit icons use.
+// The standard 16-colour palette that 4-bit icons use, written out here rather than taken from
+// content/picture_palettes.h, so that a wrong entry there shows in the tests.
 // clang-format off
 inline constexpr std::array<Rgb, 16> StandardPalette{{
     {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128}, {128, 0, 128}, {0, 128, 128},

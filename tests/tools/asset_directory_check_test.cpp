@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -8,11 +9,10 @@
 
 #include "tests/support/jpeg_fixtures.h"
 #include "tests/support/picture_fixtures.h"
-#include "tests/support/synthetic_sound.h"
+#include "tests/tools/clip_fixtures.h"
 #include "tests/tools/commentary_fixtures.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
-#include "tools/wma/wma_encoder.h"
 
 namespace nadrasil::tools {
 namespace {
@@ -38,8 +38,7 @@ std::vector<std::uint8_t> FixtureAsset(AssetId id) {
     case AssetKind::CommentaryText:
       return testing::FixtureCommentary(n);
     case AssetKind::RecitationClip:
-      return wma::EncodeClip(nadrasil::testing::SyntheticVowel(0.2, 1000 + 300 * n),
-                             Figures[n].clipBlocks);
+      return testing::FixtureClip(Figures[n].clipBlocks, 1000 + 300 * n);
   }
   return {};
 }
@@ -54,21 +53,18 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 class AssetDirectory : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    fixtures_ = new fs::path(fs::temp_directory_path() / "nadrasil-asset-fixtures");
-    fs::remove_all(*fixtures_);
+    fixtures_ = new std::vector<std::vector<std::uint8_t>>;
     for (int index = 0; index < AssetCount; ++index)
-      WriteFile(*fixtures_ / AssetFileName(AssetAt(index)), FixtureAsset(AssetAt(index)));
+      fixtures_->push_back(FixtureAsset(AssetAt(index)));
   }
-  static void TearDownTestSuite() {
-    fs::remove_all(*fixtures_);
-    delete fixtures_;
-  }
+  static void TearDownTestSuite() { delete fixtures_; }
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("nadrasil-assets-" +
+           ("nadrasil-assets-" + std::to_string(::getpid()) + "-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
-    fs::copy(*fixtures_, dir_, fs::copy_options::recursive);
+    for (int index = 0; index < AssetCount; ++index)
+      WriteFile(dir_ / AssetFileName(AssetAt(index)), (*fixtures_)[std::size_t(index)]);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -79,10 +75,10 @@ class AssetDirectory : public ::testing::Test {
     return rules;
   }
 
-  static fs::path* fixtures_;
+  static std::vector<std::vector<std::uint8_t>>* fixtures_;
   fs::path dir_;
 };
-fs::path* AssetDirectory::fixtures_ = nullptr;
+std::vector<std::vector<std::uint8_t>>* AssetDirectory::fixtures_ = nullptr;
 
 // Keeps the cases below honest: the set as made has no problem.
 TEST_F(AssetDirectory, ACompleteSetPasses) {

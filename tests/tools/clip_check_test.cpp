@@ -8,10 +8,9 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/support/synthetic_sound.h"
+#include "tests/tools/clip_fixtures.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
-#include "tools/wma/wma_encoder.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -23,9 +22,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A clip as long as the chapter's recitation: a sung vowel, then silence.
 std::vector<std::uint8_t> FixtureClip(int chapter) {
-  return wma::EncodeClip(nadrasil::testing::SyntheticVowel(1.0), Figures[chapter].clipBlocks);
+  return testing::FixtureClip(Figures[chapter].clipBlocks);
 }
 
 TEST(ClipCheck, PassesAClipOfTheChaptersLength) {

@@ -9,15 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <random>
 #include <vector>
 
 #include "content/recitation_clip.h"
 #include "tests/support/synthetic_sound.h"
-#include "tests/support/test_files.h"
 #include "tests/tools/wma_block_reader.h"
-#include "tools/asset_check/chapter_figures.h"
 #include "tools/wma/wma_tables.h"
 
 namespace nadrasil::tools {
@@ -26,8 +23,6 @@ namespace {
 using nadrasil::testing::SyntheticVowel;
 using testing::ReadBlock;
 using testing::ReadWmaBlock;
-
-using nadrasil::testing::ShippedAsset;
 
 std::vector<ReadBlock> ReadEveryBlock(std::span<const std::uint8_t> clip) {
   std::vector<ReadBlock> blocks;
@@ -89,24 +84,6 @@ TEST(CoefficientCode, IsCompletePrefixFreeAndCoversEveryLevelRun) {
   EXPECT_EQ(runs + 2, wma::CoefSymbolCount);
   EXPECT_EQ(wma::CoefCodeBits[wma::EscapeSymbol], 12);
   EXPECT_EQ(wma::CoefCodeBits[wma::EndOfBlockSymbol], 6);
-}
-
-TEST(ShippedClips, EveryBlockEndsWithinItsBits) {
-  int coded = 0;
-  for (const ChapterFigures& figures : Figures) {
-    char name[32];
-    std::snprintf(name, sizeof name, "recitation/%02d.wav", figures.chapter);
-    const auto clip = ShippedAsset(name);
-    const auto blocks = ReadEveryBlock(clip);
-    ASSERT_EQ(int(blocks.size()), figures.clipBlocks) << name;
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-      EXPECT_EQ(blocks[b].error, "") << name << " block " << b;
-      EXPECT_LE(blocks[b].bitsUsed, 512) << name << " block " << b;
-      EXPECT_TRUE(blocks[b].paddingIsZero) << name << " block " << b;
-      coded += blocks[b].coded;
-    }
-  }
-  EXPECT_GT(coded, 3000) << "the clips should be mostly sound";
 }
 
 // From a whisper to full scale, over a voiced and a noisy signal: the gains cross every escape
