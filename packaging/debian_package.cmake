@@ -53,6 +53,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${NADRASIL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+# Opened at run time, so no link shows them to dpkg-shlibdeps: Qt's platform plugins, Qt's Arabic
+# words, and libavcodec and libavutil, whose packages are named by the major versions the reader
+# was built against (it opens libavcodec.so.MAJOR).
+string(REGEX MATCH "^[0-9]+" avcodec_major "${FFMPEG_libavcodec_VERSION}")
+string(REGEX MATCH "^[0-9]+" avutil_major "${FFMPEG_libavutil_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-qpa-plugins, qt6-translations-l10n, libavcodec${avcodec_major}, libavutil${avutil_major}")
 
 include(CPack)
