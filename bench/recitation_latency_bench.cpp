@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How soon the recitation starts after a double-click on the control, for the longest clip
 // (chapter 2), through the real sound output:
-//   - to the first samples handed to the sound output (Qt's sink pulls them from the clip), and
+//   - to the first samples written to the sound output (the sink worker pushes them into Qt's
+//     sink as soon as it has opened it), and
 //   - to the first sound reaching the sound server, heard on the monitor of its default sink.
 // "Fresh" is the first activation of a new control (decoding included); "Decoded" activates a
 // control whose clip is already decoded. Needs a running sound server (tests/e2e/with_desktop.sh

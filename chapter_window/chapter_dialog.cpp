@@ -2,6 +2,7 @@
 #include "chapter_window/chapter_dialog.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -34,6 +35,9 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
       lastFrame_(lastFrame) {
   setObjectName(NameToQString(entry.WindowName));
   setWindowTitle(ToQString(entry.Title));
+  // A chapter window carries no icon: set empty, rather than left unset, it does not inherit the
+  // owner's, and the window system is told there is none.
+  setWindowIcon(QIcon());
   setLayoutDirection(Qt::LeftToRight);
   setSizeGripEnabled(false);
   setFixedSize(PixelsFromTwips(entry.ClientWidth), PixelsFromTwips(entry.ClientHeight));

@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -72,6 +74,17 @@ class ChapterWindowTest : public ::testing::Test {
   FakeAudioOutput output_;
   QWidget owner_;
 };
+
+TEST_F(ChapterWindowTest, CarriesNoIconEvenWhenItsOwnerHasOne) {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::black);
+  owner_.setWindowIcon(QIcon(picture));
+  const bool shown = OpenAndInspect(5, [&](QWidget* window) {
+    EXPECT_TRUE(window->windowIcon().isNull());
+    EXPECT_TRUE(window->windowHandle()->icon().isNull());
+  });
+  EXPECT_TRUE(shown);
+}
 
 TEST_F(ChapterWindowTest, EachChapterOpensWithItsTitleSizeNameAndOwner) {
   for (const ChapterEntry& entry : Catalogue()) {

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <string>
 
+#include "content/byte_reader.h"
+#include "content/decoders.h"
+#include "content/picture_palettes.h"
 #include "tools/asset_check/asset_check.h"
 
 namespace nadrasil::tools {
@@ -11,20 +16,11 @@ namespace {
 // Both files have a fixed layout, so once their length is right every field sits at a known
 // offset: nothing is read through an offset taken from the file.
 
-std::uint32_t Little16(Bytes bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8;
-}
-std::uint32_t Little32(Bytes bytes, std::size_t at) {
-  return Little16(bytes, at) | Little16(bytes, at + 2) << 16;
-}
-std::int32_t LittleSigned32(Bytes bytes, std::size_t at) {
-  return static_cast<std::int32_t>(Little32(bytes, at));
-}
+std::uint32_t Little16(Bytes bytes, std::size_t at) { return ByteReader(bytes).U16(at); }
+std::uint32_t Little32(Bytes bytes, std::size_t at) { return ByteReader(bytes).U32(at); }
+std::int32_t LittleSigned32(Bytes bytes, std::size_t at) { return ByteReader(bytes).I32(at); }
 
-struct Colour {
-  std::uint8_t red, green, blue;
-  friend bool operator==(const Colour&, const Colour&) = default;
-};
+using Colour = Rgb;
 
 std::string Describe(Colour c) {
   return "RGB(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
@@ -39,7 +35,7 @@ std::string Position(int x, int y) {
 
 constexpr std::size_t IconFileSize = 1078;
 constexpr std::size_t InfoHeaderSize = 40;
-constexpr int PaletteEntries = 16;
+constexpr int PaletteEntries = int(StandardPalette.size());
 
 struct IconLayout {
   int size;  // width and height in pixels
@@ -48,24 +44,6 @@ struct IconLayout {
 };
 constexpr std::array<IconLayout, 2> IconImages{{{32, 744, 38}, {16, 296, 782}}};
 
-constexpr std::array<Colour, PaletteEntries> StandardPalette{{
-    {0, 0, 0},
-    {128, 0, 0},
-    {0, 128, 0},
-    {128, 128, 0},
-    {0, 0, 128},
-    {128, 0, 128},
-    {0, 128, 128},
-    {192, 192, 192},
-    {128, 128, 128},
-    {255, 0, 0},
-    {0, 255, 0},
-    {255, 255, 0},
-    {0, 0, 255},
-    {255, 0, 255},
-    {0, 255, 255},
-    {255, 255, 255},
-}};
 constexpr Colour Black{0, 0, 0}, White{255, 255, 255};
 
 int RowBytes(int width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
@@ -108,7 +86,8 @@ void CheckIconDirectory(Bytes ico, Violations& violations) {
   }
 }
 
-void CheckIconImage(Bytes ico, const IconLayout& layout, Violations& violations) {
+void CheckIconImage(Bytes ico, const IconLayout& layout, bool pixelsReadable,
+                    Violations& violations) {
   const Bytes image = ico.subspan(layout.offset, layout.bytes);
   const std::string name = ImageName(layout);
   const int size = layout.size;
@@ -128,26 +107,29 @@ void CheckIconImage(Bytes ico, const IconLayout& layout, Violations& violations)
         std::to_string(2 * size) + " (colour and mask), 1 plane, 4 bits, uncompressed");
     return;
   }
-  std::array<Colour, PaletteEntries> palette;
   for (int i = 0; i < PaletteEntries; ++i) {
     const std::size_t at = InfoHeaderSize + 4 * i;
-    palette[i] = {image[at + 2], image[at + 1], image[at]};
-    if (palette[i] != StandardPalette[i])
+    const Colour entry{image[at + 2], image[at + 1], image[at]};
+    if (entry != StandardPalette[i])
       violations.push_back(name + " has palette entry " + std::to_string(i) + " " +
-                           Describe(palette[i]) + "; the standard 16-colour palette has " +
+                           Describe(entry) + "; the standard 16-colour palette has " +
                            Describe(StandardPalette[i]));
   }
-  const std::size_t colourStart = InfoHeaderSize + 4 * PaletteEntries;
-  const std::size_t maskStart = colourStart + colourRow * size;
+  if (!pixelsReadable) return;
+  // The pixels as the reader sees them, through the decoder that the reader uses.
+  IconImage decoded;
+  try {
+    decoded = DecodeIco(ico).at(&layout == &IconImages.front() ? 0 : 1);
+  } catch (const std::exception& error) {
+    violations.push_back(name + " cannot be decoded: " + error.what());
+    return;
+  }
   int foreign = 0, shining = 0, clear = 0;
   std::string firstForeign, firstShining;
   for (int y = 0; y < size; ++y) {
-    const std::size_t stored = static_cast<std::size_t>(size - 1 - y);  // rows are bottom-up
     for (int x = 0; x < size; ++x) {
-      const std::uint8_t pair = image[colourStart + stored * colourRow + x / 2];
-      const Colour colour = palette[x % 2 == 0 ? pair >> 4 : pair & 0x0F];
-      const bool transparent = (image[maskStart + stored * maskRow + x / 8] >> (7 - x % 8)) & 1;
-      if (transparent) {
+      const Colour colour = decoded.image.PixelAt(x, y);
+      if (decoded.IsTransparent(x, y)) {
         ++clear;
         // The screen is XORed with the colour under a set mask bit: anything but black inverts it.
         if (colour != Black && shining++ == 0)
@@ -173,14 +155,6 @@ void CheckIconImage(Bytes ico, const IconLayout& layout, Violations& violations)
 
 constexpr int SpeakerSize = 32;
 constexpr std::size_t SpeakerPixelBytes = 3 * SpeakerSize * SpeakerSize;  // rows need no padding
-constexpr std::array<Colour, 6> SpeakerColours{{
-    {255, 255, 255},
-    {255, 255, 0},
-    {191, 191, 0},
-    {192, 192, 192},
-    {128, 128, 128},
-    {0, 0, 0},
-}};
 
 }  // namespace
 
@@ -192,7 +166,9 @@ Violations CheckWindowIcon(Bytes ico) {
         "296-byte 16x16 image)"};
   Violations violations;
   CheckIconDirectory(ico, violations);
-  for (const IconLayout& image : IconImages) CheckIconImage(ico, image, violations);
+  // The pixels are read through the directory, as the reader reads them, once it is right.
+  const bool pixelsReadable = violations.empty();
+  for (const IconLayout& image : IconImages) CheckIconImage(ico, image, pixelsReadable, violations);
   return violations;
 }
 
@@ -206,25 +182,30 @@ Violations CheckSpeakerPicture(Bytes dib) {
       LittleSigned32(dib, 8) == SpeakerSize && Little16(dib, 12) == 1 && Little16(dib, 14) == 24 &&
       Little32(dib, 16) == 0 &&
       (Little32(dib, 20) == 0 || Little32(dib, 20) == SpeakerPixelBytes) && Little32(dib, 32) == 0;
-  if (!headerOk)
+  if (!headerOk) {
     violations.push_back(
         "has a bitmap header of " + std::to_string(LittleSigned32(dib, 4)) + "x" +
         std::to_string(LittleSigned32(dib, 8)) + ", " + std::to_string(Little16(dib, 14)) +
         " bits, compression " + std::to_string(Little32(dib, 16)) +
         "; it must be a 40-byte header for 32x32, bottom-up, 1 plane, 24 bits, uncompressed");
+    return violations;
+  }
+  RgbImage decoded;
+  try {
+    decoded = DecodeDib24(dib);
+  } catch (const std::exception& error) {
+    violations.push_back(std::string("cannot be decoded: ") + error.what());
+    return violations;
+  }
   int foreign = 0;
   std::string first;
-  for (std::size_t i = 0; i < SpeakerSize * SpeakerSize; ++i) {
-    const std::size_t at = InfoHeaderSize + 3 * i;
-    const Colour colour{dib[at + 2], dib[at + 1], dib[at]};
-    bool allowed = false;
-    for (const Colour& c : SpeakerColours) allowed = allowed || c == colour;
-    if (!allowed && foreign++ == 0) {
-      const int x = static_cast<int>(i % SpeakerSize),
-                y = SpeakerSize - 1 - static_cast<int>(i / SpeakerSize);
-      first = Describe(colour) + " at " + Position(x, y);
+  for (int y = 0; y < decoded.height; ++y)
+    for (int x = 0; x < decoded.width; ++x) {
+      const Colour colour = decoded.PixelAt(x, y);
+      const bool allowed =
+          std::find(SpeakerColours.begin(), SpeakerColours.end(), colour) != SpeakerColours.end();
+      if (!allowed && foreign++ == 0) first = Describe(colour) + " at " + Position(x, y);
     }
-  }
   if (foreign)
     violations.push_back("has " + std::to_string(foreign) +
                          " pixel(s) outside its six colours, first " + first);

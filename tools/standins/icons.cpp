@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "content/asset_id.h"
+#include "content/byte_writer.h"
+#include "content/picture_palettes.h"
 #include "tools/standins/generators.h"
 #include "tools/standins/icon_art.h"
 #include "tools/standins/picture_files.h"
@@ -13,56 +15,31 @@ namespace {
 
 using ByteVector = std::vector<std::uint8_t>;
 
-struct Colour {
-  std::uint8_t red, green, blue;
-};
+using Colour = Rgb;
 
-// The standard 16-colour Windows palette; icons of that era all carry it.
-constexpr std::array<Colour, 16> StandardPalette{{
-    {0, 0, 0},
-    {128, 0, 0},
-    {0, 128, 0},
-    {128, 128, 0},
-    {0, 0, 128},
-    {128, 0, 128},
-    {0, 128, 128},
-    {192, 192, 192},
-    {128, 128, 128},
-    {255, 0, 0},
-    {0, 255, 0},
-    {255, 255, 0},
-    {0, 0, 255},
-    {255, 0, 255},
-    {0, 255, 255},
-    {255, 255, 255},
-}};
 constexpr std::uint8_t BlackIndex = 0, WhiteIndex = 15;
 
 struct SpeakerColour {
   char letter;
   Colour colour;
 };
-constexpr std::array<SpeakerColour, 6> SpeakerColours{{
-    {SpeakerWhite, {255, 255, 255}},
-    {SpeakerYellow, {255, 255, 0}},
-    {SpeakerDarkYellow, {191, 191, 0}},
-    {SpeakerSilver, {192, 192, 192}},
-    {SpeakerGrey, {128, 128, 128}},
-    {SpeakerBlack, {0, 0, 0}},
+// The art's letters for the speaker picture's colours, in the order the colours are listed.
+constexpr std::array<SpeakerColour, 6> SpeakerLetters{{
+    {SpeakerWhite, SpeakerColours[0]},
+    {SpeakerYellow, SpeakerColours[1]},
+    {SpeakerDarkYellow, SpeakerColours[2]},
+    {SpeakerSilver, SpeakerColours[3]},
+    {SpeakerGrey, SpeakerColours[4]},
+    {SpeakerBlack, SpeakerColours[5]},
 }};
-
 constexpr int IconSizes[] = {32, 16};  // the 32 x 32 image first
 constexpr int IconDirectoryStart = 6, IconEntrySize = 16, InfoHeaderSize = 40;
 
 void Put16(ByteVector& out, unsigned value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+  ByteWriter(out).U16(static_cast<std::uint16_t>(value));
 }
 
-void Put32(ByteVector& out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
+void Put32(ByteVector& out, std::uint32_t value) { ByteWriter(out).U32(value); }
 
 int RowBytes(int width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
 
@@ -132,9 +109,9 @@ ByteVector WindowIcon() {
 }
 
 Colour SpeakerColourOf(char letter) {
-  for (const SpeakerColour& entry : SpeakerColours)
+  for (const SpeakerColour& entry : SpeakerLetters)
     if (entry.letter == letter) return entry.colour;
-  return SpeakerColours.front().colour;
+  return SpeakerLetters.front().colour;
 }
 
 // A 24-bit bottom-up bitmap without a file header; the image size field is filled in (3,072).
