@@ -11,17 +11,21 @@ cd "$(dirname "$0")"
 # What building the reader needs.
 reader_packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev
+  qt6-base-dev qt6-multimedia-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev libsoundtouch-dev
+  qt6-translations-l10n
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
-# (X server, window manager, sound server) for the end-to-end tests, the generators' tools, and
-# libgsf for the clips' object-form commands with the other makers' readers that check them.
+# (X server, window manager, sound server, accessibility bus) for the end-to-end tests, the
+# generators' tools, libgsf for the clips' object-form commands with the other makers' readers
+# that check them, and the tools that build and check the package.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng
+  libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng libxtst-dev
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
   libgsf-1-dev python3-olefile libwmf-bin
   clang libclang-rt-14-dev llvm
+  at-spi2-core python3-pyatspi
+  dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
 )
 
 install_missing() {

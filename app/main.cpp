@@ -6,6 +6,7 @@
 #include "app/desktop_required.h"
 #include "app/reader.h"
 #include "app/reader_application.h"
+#include "audio/first_use_audio_output.h"
 #include "audio/qt_audio_output.h"
 #include "content/content_store.h"
 
@@ -15,6 +16,7 @@ int main() {
     return std::make_unique<nadrasil::ReaderApplication>();
   }();
   const nadrasil::ContentStore store;
-  nadrasil::QtAudioOutput output;  // needs the application; outlives the windows
+  // Made on the first recitation, after the application; outlives the windows.
+  nadrasil::FirstUseAudioOutput output([] { return std::make_unique<nadrasil::QtAudioOutput>(); });
   return nadrasil::RunReader(store, output);
 }

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "app/qt_translations.h"
 #include "app/unexpected_error.h"
 
 namespace nadrasil {
@@ -17,7 +18,9 @@ char* ReaderApplication::argv_[2] = {program_name, nullptr};
 
 ReaderApplication::ReaderApplication() : QApplication(argc_, argv_) {
   setApplicationName(QStringLiteral("Nadrasil"));
+  setDesktopFileName(QStringLiteral(NADRASIL_APP_ID));
   setLayoutDirection(Qt::LeftToRight);
+  InstallQtArabicTranslations(*this);
 }
 
 bool ReaderApplication::notify(QObject* receiver, QEvent* event) {

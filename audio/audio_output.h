@@ -4,12 +4,16 @@
 #include <functional>
 #include <memory>
 
+#include "audio/playback.h"
 #include "content/recitation_clip.h"
 
 namespace nadrasil {
 
 // Where recitations are heard. The real one talks to the sound server; tests use a fake.
 // Every call is made on the user-interface thread and returns at once; at most one clip plays.
+// What is heard of a Play is what OpenStream (audio/sample_stream.h) makes of its clip and
+// Playback, read from the first sample on and followed by silence; a slowed clip is worked out off
+// the user-interface thread as it plays.
 class AudioOutput {
  public:
   // Told, on the user-interface thread, that the clip could not start or was cut short because
@@ -19,8 +23,10 @@ class AudioOutput {
 
   virtual ~AudioOutput() = default;
 
-  // Plays the clip from its first sample to its last, ending whatever was playing.
-  virtual void Play(std::shared_ptr<const PcmClip> clip, FailureHandler onFailure) = 0;
+  // Plays the clip from its first sample to its last as `how` says, ending whatever was playing.
+  // A repeated clip goes on until Stop or the next Play.
+  virtual void Play(std::shared_ptr<const PcmClip> clip, Playback how,
+                    FailureHandler onFailure) = 0;
   // Ends the clip that is playing, if any.
   virtual void Stop() = 0;
 };

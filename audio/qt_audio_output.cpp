@@ -34,11 +34,13 @@ QtAudioOutput::~QtAudioOutput() {
   if (thread_->wait(QDeadlineTimer(ShutdownWaitMs))) delete thread_;
 }
 
-void QtAudioOutput::Play(std::shared_ptr<const PcmClip> clip, FailureHandler onFailure) {
+void QtAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
+                         FailureHandler onFailure) {
   const quint64 ticket = ++ticket_;
   onFailure_ = std::move(onFailure);
   QMetaObject::invokeMethod(
-      worker_, [worker = worker_, clip = std::move(clip), ticket] { worker->Play(clip, ticket); },
+      worker_,
+      [worker = worker_, clip = std::move(clip), how, ticket] { worker->Play(clip, how, ticket); },
       Qt::QueuedConnection);
 }
 

@@ -21,7 +21,7 @@ class QtAudioOutput : public QObject, public AudioOutput {
   QtAudioOutput();
   ~QtAudioOutput() override;
 
-  void Play(std::shared_ptr<const PcmClip> clip, FailureHandler onFailure) override;
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override;
   void Stop() override;
 
  signals:

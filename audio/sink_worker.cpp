@@ -37,7 +37,7 @@ SinkWorker::SinkWorker(QObject* parent) : QObject(parent), feeder_(new QTimer(th
 
 SinkWorker::~SinkWorker() { ReleaseSink(); }
 
-void SinkWorker::Play(std::shared_ptr<const PcmClip> clip, quint64 ticket) {
+void SinkWorker::Play(std::shared_ptr<const PcmClip> clip, Playback how, quint64 ticket) {
   ReleaseSink();
   ticket_ = ticket;
   failureReported_ = false;
@@ -49,36 +49,39 @@ void SinkWorker::Play(std::shared_ptr<const PcmClip> clip, quint64 ticket) {
   }
   sink_ = std::make_unique<QAudioSink>(device, FormatOf(*clip));
   connect(sink_.get(), &QAudioSink::stateChanged, this, &SinkWorker::OnStateChanged);
-  clip_ = std::move(clip);
-  bytes_.emplace(*clip_, TrailingSilenceMs);
-  written_ = 0;
+  // A slowed clip is stretched here, on the audio thread, as the sink takes it.
+  bytes_.emplace(OpenStream(std::move(clip), how), TrailingSilenceMs);
+  started_ = false;
   sinkInput_ = sink_->start();
   if (!sinkInput_ || sink_->error() != QAudio::NoError) {
     Fail();
     return;
   }
   Feed();
-  if (bytes_ && written_ < bytes_->size()) feeder_->start();
+  if (bytes_ && !bytes_->AtEnd()) feeder_->start();
 }
 
 void SinkWorker::Stop() { ReleaseSink(); }
 
 void SinkWorker::Feed() {
   if (!sink_ || !bytes_) return;
-  const bool first = written_ == 0;
+  const bool first = !started_;
   for (qint64 room = sink_->bytesFree(); room > 0;) {
-    const auto chunk = bytes_->At(written_, std::size_t(room));
+    const auto chunk = bytes_->Peek(std::size_t(room));
     if (chunk.empty()) break;
-    const qint64 taken = sinkInput_->write(reinterpret_cast<const char*>(chunk.data()),
-                                           qint64(chunk.size()));
-    if (taken > 0) written_ += std::size_t(taken);
+    const qint64 taken =
+        sinkInput_->write(reinterpret_cast<const char*>(chunk.data()), qint64(chunk.size()));
+    if (taken > 0) {
+      bytes_->Take(std::size_t(taken));
+      started_ = true;
+    }
     if (taken < qint64(chunk.size())) break;
     room -= taken;
   }
-  if (first && written_ > 0) emit firstSamplesQueuedForLatencyProbe();
+  if (first && started_) emit firstSamplesQueuedForLatencyProbe();
   // Once everything is written the sink is left alone: stopping it would cut off what the server
   // still holds. Only an error that stops it, such as a server that is gone, ends the clip early.
-  if (written_ == bytes_->size()) feeder_->stop();
+  if (bytes_->AtEnd()) feeder_->stop();
 }
 
 void SinkWorker::OnStateChanged(QAudio::State state) {
@@ -94,7 +97,6 @@ void SinkWorker::Fail() {
 void SinkWorker::ReleaseSink() {
   feeder_->stop();
   bytes_.reset();
-  clip_.reset();
   sinkInput_ = nullptr;
   if (!sink_) return;
   QAudioSink* sink = sink_.release();

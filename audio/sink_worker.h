@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "audio/clip_bytes.h"
+#include "audio/playback.h"
+#include "audio/stream_bytes.h"
 #include "content/recitation_clip.h"
 
 class QAudioSink;
@@ -26,7 +27,7 @@ class SinkWorker : public QObject {
   explicit SinkWorker(QObject* parent = nullptr);
   ~SinkWorker() override;
 
-  void Play(std::shared_ptr<const PcmClip> clip, quint64 ticket);
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, quint64 ticket);
   void Stop();
 
  signals:
@@ -42,10 +43,9 @@ class SinkWorker : public QObject {
   void ReleaseSink();
 
   std::unique_ptr<QAudioSink> sink_;
-  QIODevice* sinkInput_ = nullptr;  // belongs to sink_
-  std::shared_ptr<const PcmClip> clip_;
-  std::optional<ClipBytes> bytes_;  // of clip_
-  std::size_t written_ = 0;         // how many of bytes_ the sink has taken
+  QIODevice* sinkInput_ = nullptr;    // belongs to sink_
+  std::optional<StreamBytes> bytes_;  // what the sink is being given
+  bool started_ = false;              // whether the sink has taken any of bytes_
   QTimer* feeder_;
   quint64 ticket_ = 0;
   bool failureReported_ = false;

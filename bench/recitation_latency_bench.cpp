@@ -5,27 +5,44 @@
 //     sink as soon as it has opened it), and
 //   - to the first sound reaching the sound server, heard on the monitor of its default sink.
 // "Fresh" is the first activation of a new control (decoding included); "Decoded" activates a
-// control whose clip is already decoded. Needs a running sound server (tests/e2e/with_desktop.sh
-// starts one); the widget side runs offscreen.
+// control whose clip is already decoded. "SlowPlay" times instead the click on the menu's slow
+// play entry, up to the first sound of the slowed clip, whose stretching starts only then. The
+// floor, "Paplay", is the sound server's own player started on the same samples as a raw PCM
+// file: exec to first sound. Each case reports min_ms and median_ms over its iterations besides
+// Google Benchmark's mean. Needs a running sound server (tests/e2e/with_desktop.sh starts one);
+// the widget side runs offscreen.
 #include <benchmark/benchmark.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/qt_audio_output.h"
+#include "audio/sample_stream.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
+
+extern char** environ;
 
 namespace nadrasil {
 namespace {
@@ -97,28 +114,55 @@ class SinkMonitor {
   std::atomic<Clock::time_point> lastSound_{};
 };
 
-// The clip's own lead-in before its first audible sample, which no output can shorten.
-Clock::duration LeadIn(const ContentStore& store) {
-  const PcmClip clip = DecodeClip(store.ClipOf(Chapter));
+// The sound's own lead-in before its first audible sample, which no output can shorten.
+Clock::duration LeadIn(const ContentStore& store, Playback how) {
+  const auto stream =
+      OpenStream(std::make_shared<const PcmClip>(DecodeClip(store.ClipOf(Chapter))), how);
   std::size_t first = 0;
-  while (first < clip.samples.size() && std::abs(clip.samples[first]) <= SoundThreshold) ++first;
+  for (std::int16_t sample = 0;
+       stream->Read({&sample, 1}) == 1 && std::abs(sample) <= SoundThreshold;)
+    ++first;
   return std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(double(first) / Rate));
 }
 
+// Google Benchmark reports means; a latency is read by its minimum and median.
+class Latencies {
+ public:
+  void Add(Clock::duration latency) {
+    milliseconds_.push_back(std::chrono::duration<double, std::milli>(latency).count());
+  }
+  void Report(benchmark::State& state) {
+    if (milliseconds_.empty()) return;
+    std::sort(milliseconds_.begin(), milliseconds_.end());
+    const std::size_t n = milliseconds_.size();
+    state.counters["min_ms"] = milliseconds_.front();
+    state.counters["median_ms"] =
+        n % 2 ? milliseconds_[n / 2] : (milliseconds_[n / 2 - 1] + milliseconds_[n / 2]) / 2;
+  }
+
+ private:
+  std::vector<double> milliseconds_;
+};
+
 enum class Measure { SamplesHandedOver, SoundAtServer };
 enum class Control { Fresh, Decoded };
+enum class Gesture { DoubleClick, SlowPlayEntry };
+
+const QString SlowPlayEntry = QString::fromUtf16(u"تشغيل بطيء");
+constexpr Playback SlowPlay{.speed = 0.75};
 
 struct Bench {
   ContentStore store;
   QtAudioOutput output;
   SinkMonitor monitor;
-  Clock::duration leadIn = LeadIn(store);
+  Clock::duration leadIn = LeadIn(store, {});
+  Clock::duration slowLeadIn = LeadIn(store, SlowPlay);
   std::atomic<Clock::time_point> handedOver{};
   Bench() {
     QObject::connect(
-        &output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output, [this] { handedOver = Clock::now(); },
-        Qt::DirectConnection);
+        &output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
+        [this] { handedOver = Clock::now(); }, Qt::DirectConnection);
   }
 };
 
@@ -127,7 +171,7 @@ Bench& TheBench() {
   return bench;
 }
 
-void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control control) {
+void ToRecitation(benchmark::State& state, Gesture gesture, Measure measure, Control control) {
   Bench& bench = TheBench();
   if (QMediaDevices::defaultAudioOutput().isNull() || !bench.monitor.Works()) {
     state.SkipWithError("no sound server with a default sink");
@@ -156,6 +200,7 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
     return;
   }
 
+  Latencies latencies;
   for (auto _ : state) {
     if (control == Control::Fresh) newControl();
     recitation->StopPlaying();
@@ -168,8 +213,24 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
     bench.monitor.Arm();
 
     const QPoint centre = recitation->mapTo(&window, recitation->rect().center());
+    QMenu* menu = nullptr;
+    QAction* entry = nullptr;
+    if (gesture == Gesture::SlowPlayEntry) {
+      QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, centre);
+      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      for (QAction* action : menu ? menu->actions() : QList<QAction*>{})
+        if (action->text() == SlowPlayEntry) entry = action;
+      if (!entry) {
+        state.SkipWithError("no slow play entry in the menu");
+        break;
+      }
+    }
     const auto clicked = Clock::now();
-    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, centre);
+    if (gesture == Gesture::SlowPlayEntry) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    } else {
+      QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, centre);
+    }
     const bool arrived = QTest::qWaitFor(
         [&] {
           return bench.handedOver.load() != Clock::time_point{} &&
@@ -180,34 +241,84 @@ void DoubleClickToRecitation(benchmark::State& state, Measure measure, Control c
       state.SkipWithError("the recitation did not start");
       break;
     }
+    const auto leadIn = gesture == Gesture::SlowPlayEntry ? bench.slowLeadIn : bench.leadIn;
     const auto reached = measure == Measure::SamplesHandedOver
                              ? bench.handedOver.load()
-                             : *bench.monitor.FirstSound() - bench.leadIn;
+                             : *bench.monitor.FirstSound() - leadIn;
     state.SetIterationTime(std::chrono::duration<double>(reached - clicked).count());
+    latencies.Add(reached - clicked);
   }
   recitation->StopPlaying();
+  latencies.Report(state);
 }
 
-BENCHMARK_CAPTURE(DoubleClickToRecitation, SamplesHandedOver_Fresh, Measure::SamplesHandedOver,
-                  Control::Fresh)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK_CAPTURE(DoubleClickToRecitation, SamplesHandedOver_Decoded, Measure::SamplesHandedOver,
-                  Control::Decoded)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Fresh, Measure::SoundAtServer,
-                  Control::Fresh)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK_CAPTURE(DoubleClickToRecitation, SoundAtServer_Decoded, Measure::SoundAtServer,
-                  Control::Decoded)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+// The floor: the sound server's own command-line player, started on the decoded clip.
+void Paplay(benchmark::State& state) {
+  Bench& bench = TheBench();
+  if (QMediaDevices::defaultAudioOutput().isNull() || !bench.monitor.Works()) {
+    state.SkipWithError("no sound server with a default sink");
+    return;
+  }
+  char path[] = "/tmp/nadrasil-latency-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    state.SkipWithError("cannot write the clip for paplay");
+    return;
+  }
+  const PcmClip clip = DecodeClip(bench.store.ClipOf(Chapter));
+  const auto bytes = ssize_t(clip.samples.size() * sizeof(std::int16_t));
+  const bool written = write(fd, clip.samples.data(), std::size_t(bytes)) == bytes;
+  close(fd);
+  char program[] = "paplay";
+  char raw[] = "--raw", format[] = "--format=s16le", rate[] = "--rate=8000",
+       channels[] = "--channels=1";
+  char* argv[] = {program, raw, format, rate, channels, path, nullptr};
+  Latencies latencies;
+  for (auto _ : state) {
+    if (!written ||
+        !QTest::qWaitFor([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
+                         5000)) {
+      state.SkipWithError("the sound did not stop");
+      break;
+    }
+    bench.monitor.Arm();
+    const auto started = Clock::now();
+    pid_t player = 0;
+    if (posix_spawnp(&player, program, nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("cannot start paplay");
+      break;
+    }
+    const bool arrived =
+        QTest::qWaitFor([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
+    kill(player, SIGTERM);
+    waitpid(player, nullptr, 0);
+    if (!arrived) {
+      state.SkipWithError("paplay's sound did not arrive");
+      break;
+    }
+    const auto reached = *bench.monitor.FirstSound() - bench.leadIn;
+    state.SetIterationTime(std::chrono::duration<double>(reached - started).count());
+    latencies.Add(reached - started);
+  }
+  std::remove(path);
+  latencies.Report(state);
+}
+
+#define NADRASIL_LATENCY_BENCHMARK(name, gesture, measure, control)                           \
+  BENCHMARK_CAPTURE(ToRecitation, name, Gesture::gesture, Measure::measure, Control::control) \
+      ->UseManualTime()                                                                       \
+      ->Unit(benchmark::kMillisecond)                                                         \
+      ->Iterations(20)
+
+NADRASIL_LATENCY_BENCHMARK(SamplesHandedOver_Fresh, DoubleClick, SamplesHandedOver, Fresh);
+NADRASIL_LATENCY_BENCHMARK(SamplesHandedOver_Decoded, DoubleClick, SamplesHandedOver, Decoded);
+NADRASIL_LATENCY_BENCHMARK(SoundAtServer_Fresh, DoubleClick, SoundAtServer, Fresh);
+NADRASIL_LATENCY_BENCHMARK(SoundAtServer_Decoded, DoubleClick, SoundAtServer, Decoded);
+NADRASIL_LATENCY_BENCHMARK(SlowPlay_SamplesHandedOver_Decoded, SlowPlayEntry, SamplesHandedOver,
+                           Decoded);
+NADRASIL_LATENCY_BENCHMARK(SlowPlay_SoundAtServer_Fresh, SlowPlayEntry, SoundAtServer, Fresh);
+NADRASIL_LATENCY_BENCHMARK(SlowPlay_SoundAtServer_Decoded, SlowPlayEntry, SoundAtServer, Decoded);
+BENCHMARK(Paplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace nadrasil

@@ -55,6 +55,7 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
     QWidget* control = CreateControl(placement, container);
     control->setObjectName(NameToQString(placement.name));
     control->setGeometry(PixelRect(placement.rect));
+    control->setAccessibleName(ToQString(AccessibleNameOf(placement)));
     controls_.push_back({&placement, control});
   }
 
@@ -72,7 +73,8 @@ QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget
                                 ToQColor(Paper), container);
     case ControlRole::VerseImage: {
       auto* image = new QLabel(container);
-      image->setPixmap(QPixmap::fromImage(ToQImage(store_.VerseImageOf(chapter))));
+      image->setPixmap(
+          ScaledForScreen(ToQImage(store_.VerseImageOf(chapter)), image->devicePixelRatioF()));
       image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       image->setFocusPolicy(Qt::NoFocus);
       return image;

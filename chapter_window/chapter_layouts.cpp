@@ -11,6 +11,8 @@ using enum ControlRole;
 constexpr std::u16string_view VerseCaption = u"المتن";
 constexpr std::u16string_view CommentaryCaption = u"الشرح";
 constexpr std::u16string_view BackCaption = u"رجوع";
+constexpr std::u16string_view VerseImageName = u"أبيات المتن";
+constexpr std::u16string_view RecitationName = u"تلاوة الأبيات";
 
 // Verse frame above a commentary frame; the commentary frame's top edge overlaps the verse
 // frame's bottom edge by one pixel row.
@@ -37,6 +39,24 @@ constexpr std::array<ControlPlacement, 6> Introduction{{
 constexpr std::array<ControlRole, 3> TabOrder{BackButton, CommentaryBox, RecitationControl};
 
 }  // namespace
+
+std::u16string_view AccessibleNameOf(const ControlPlacement& placement) {
+  if (!placement.caption.empty()) return placement.caption;
+  switch (placement.role) {
+    case VerseImage:
+      return VerseImageName;
+    case CommentaryBox:
+      return CommentaryCaption;
+    case RecitationControl:
+      return RecitationName;
+    case VerseFrame:
+    case CommentaryFrame:
+    case RecitationBox:
+    case BackButton:
+      break;
+  }
+  return {};
+}
 
 std::span<const ControlPlacement> ControlsOf(ChapterLayout layout) {
   switch (layout) {

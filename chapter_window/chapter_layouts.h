@@ -29,6 +29,10 @@ struct ControlPlacement {
   std::u16string_view caption;  // frames and the back button only
 };
 
+// What assistive technology calls a control: its caption, or for a control without one what it
+// shows. Empty for the recitation box, which is only drawn.
+std::u16string_view AccessibleNameOf(const ControlPlacement& placement);
+
 // The controls of an arrangement, containers first.
 std::span<const ControlPlacement> ControlsOf(ChapterLayout layout);
 

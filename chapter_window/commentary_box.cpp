@@ -7,6 +7,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "chapter_window/commentary_font.h"
@@ -16,6 +19,26 @@ namespace {
 
 // Slack beyond the widest line so that its last glyph is never clipped at the box's edge.
 constexpr int LineSlack = 4;
+
+// The text sizes on offer, as multiples of the commentary's own size. At the largest a few lines
+// still fit in the box; at the smallest the vowel marks can still be told apart.
+constexpr std::array ZoomFactors{0.75, 0.875, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5};
+constexpr std::size_t NormalZoom =
+    static_cast<std::size_t>(std::ranges::find(ZoomFactors, 1.0) - ZoomFactors.begin());
+static_assert(NormalZoom < ZoomFactors.size());
+
+// Keys that zoom while Ctrl is held. Shift does not matter, since many keyboards need it for plus,
+// and neither does the keypad.
+struct ZoomKey {
+  int key;
+  void (CommentaryBox::*zoom)();
+};
+constexpr std::array ZoomKeys{
+    ZoomKey{Qt::Key_Plus, &CommentaryBox::ZoomIn},
+    ZoomKey{Qt::Key_Equal, &CommentaryBox::ZoomIn},
+    ZoomKey{Qt::Key_Minus, &CommentaryBox::ZoomOut},
+    ZoomKey{Qt::Key_0, &CommentaryBox::ResetZoom},
+};
 
 // The natural width of the widest line, laid out without any wrapping.
 int WidestLine(const QTextDocument& document) {
@@ -31,7 +54,7 @@ int WidestLine(const QTextDocument& document) {
 }  // namespace
 
 CommentaryBox::CommentaryBox(const std::u16string& text, QColor ink, QColor face, QWidget* parent)
-    : QTextEdit(parent) {
+    : QTextEdit(parent), zoomStep_(NormalZoom) {
   setFont(CommentaryFont());
   setLayoutDirection(Qt::RightToLeft);
   QPalette colours = palette();
@@ -53,14 +76,42 @@ CommentaryBox::CommentaryBox(const std::u16string& text, QColor ink, QColor face
 
   // CR LF pairs become line breaks; the text's final CR LF leaves an empty last line.
   setPlainText(QString::fromStdU16String(text));
-  setLineWrapMode(QTextEdit::NoWrap);
-  document()->documentLayout()->documentSize();  // lays out every line
-  widestLine_ = WidestLine(*document());
+  MeasureLines();
 
   // Not the I-beam: the box reads as a page, not as a field to type into. Set after the
   // interaction flags, which choose a pointer of their own.
   viewport()->setCursor(Qt::ArrowCursor);
-  FitLineWidth();
+}
+
+void CommentaryBox::ZoomIn() { ZoomTo(std::min(zoomStep_ + 1, ZoomFactors.size() - 1)); }
+
+void CommentaryBox::ZoomOut() { ZoomTo(zoomStep_ > 0 ? zoomStep_ - 1 : 0); }
+
+void CommentaryBox::ResetZoom() { ZoomTo(NormalZoom); }
+
+// The line at the top of the view stays there, as far into the view as it was, so that the reader
+// does not lose the place.
+void CommentaryBox::ZoomTo(std::size_t step) {
+  if (step == zoomStep_) return;
+  zoomStep_ = step;
+  const QAbstractTextDocumentLayout& layout = *document()->documentLayout();
+  const int offset = verticalScrollBar()->value();
+  QTextBlock top = document()->begin();
+  while (top.next().isValid() && layout.blockBoundingRect(top).bottom() <= offset) top = top.next();
+  const QRectF before = layout.blockBoundingRect(top);
+  // How much of the line is scrolled out of view; negative while the margin above the first line
+  // shows, which keeps its size.
+  const qreal hidden = offset - before.top();
+
+  QFont font = CommentaryFont();
+  font.setPointSizeF(font.pointSizeF() * ZoomFactors[step]);
+  setFont(font);
+  MeasureLines();
+
+  const QRectF after = layout.blockBoundingRect(top);
+  const qreal scale = before.height() > 0 ? after.height() / before.height() : 1;
+  const qreal value = after.top() + (hidden > 0 ? hidden * scale : hidden);
+  verticalScrollBar()->setValue(static_cast<int>(std::lround(value)));
 }
 
 void CommentaryBox::keyPressEvent(QKeyEvent* event) {
@@ -68,7 +119,34 @@ void CommentaryBox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (modifiers == Qt::ControlModifier) {
+    for (const ZoomKey& zoomKey : ZoomKeys) {
+      if (event->key() != zoomKey.key) continue;
+      (this->*zoomKey.zoom)();
+      event->accept();
+      return;
+    }
+  }
   QTextEdit::keyPressEvent(event);
+}
+
+// Ctrl with the wheel zooms by our steps instead of the text box's own, which would let lines wrap.
+void CommentaryBox::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    wheelAngle_ = 0;
+    QTextEdit::wheelEvent(event);
+    return;
+  }
+  // Fine-grained wheels and touch pads report parts of a notch; a step is a whole notch.
+  wheelAngle_ += event->angleDelta().y();
+  for (; wheelAngle_ >= QWheelEvent::DefaultDeltasPerStep;
+       wheelAngle_ -= QWheelEvent::DefaultDeltasPerStep)
+    ZoomIn();
+  for (; wheelAngle_ <= -QWheelEvent::DefaultDeltasPerStep;
+       wheelAngle_ += QWheelEvent::DefaultDeltasPerStep)
+    ZoomOut();
+  event->accept();
 }
 
 void CommentaryBox::resizeEvent(QResizeEvent* event) {
@@ -79,6 +157,14 @@ void CommentaryBox::resizeEvent(QResizeEvent* event) {
 void CommentaryBox::showEvent(QShowEvent* event) {
   QTextEdit::showEvent(event);
   ShowStart();
+}
+
+// Lays every line out unwrapped at the present size, notes the widest and fits the document to it.
+void CommentaryBox::MeasureLines() {
+  setLineWrapMode(QTextEdit::NoWrap);
+  document()->documentLayout()->documentSize();  // lays out every line
+  widestLine_ = WidestLine(*document());
+  FitLineWidth();
 }
 
 // The document is exactly as wide as its widest line, but never narrower than the view, so that

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QTextEdit>
+#include <cstddef>
 #include <string>
 
 namespace nadrasil {
@@ -10,21 +11,34 @@ namespace nadrasil {
 // The read-only, right-to-left box that holds a chapter's commentary. Every line is set flush
 // right and breaks only where the text breaks it; longer lines are reached with the horizontal
 // scroll bar. The user can scroll, select and copy, but not change the text; Enter does nothing.
+// Ctrl with the wheel, plus, minus or 0 steps the text size up, down or back to normal; the lines
+// stay whole at every size. A new box starts at the normal size.
 class CommentaryBox : public QTextEdit {
   Q_OBJECT
 
  public:
   CommentaryBox(const std::u16string& text, QColor ink, QColor face, QWidget* parent);
 
+  // One step larger or smaller, within the sizes on offer; nothing happens at either end.
+  void ZoomIn();
+  void ZoomOut();
+  // Back to the commentary's own size.
+  void ResetZoom();
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  void ZoomTo(std::size_t step);
+  void MeasureLines();
   void FitLineWidth();
   void ShowStart();
 
+  std::size_t zoomStep_;
+  int wheelAngle_ = 0;  // wheel turns not yet worth a whole step
   int widestLine_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <exception>
 #include <utility>
 
+#include "chapter_window/accessible_role.h"
 #include "qt_support/qt_images.h"
 
 namespace nadrasil {
@@ -23,9 +24,24 @@ constexpr QSize ControlSize(9, 9);
 // Between the control's right edge and the note, clear of the box the control stands in.
 constexpr int NoteGap = 24;
 
-const char16_t PlayVerb[] = u"تشغيل";
-const char16_t StopVerb[] = u"إيقاف";
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
+const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة";
+
+// The right-button menu, in order; the first entry is the default.
+struct Verb {
+  const char16_t* text;
+  void (RecitationControl::*act)();
+};
+constexpr Verb Verbs[] = {
+    {u"تشغيل", &RecitationControl::Activate},
+    {u"إيقاف", &RecitationControl::StopPlaying},
+    {u"تكرار", &RecitationControl::PlayRepeatedly},
+    {u"تشغيل بطيء", &RecitationControl::PlaySlowly},
+};
+
+constexpr Playback Once{};
+constexpr Playback Repeated{.repeat = true};
+constexpr Playback Slow{.speed = 0.75};
 
 }  // namespace
 
@@ -42,40 +58,46 @@ RecitationControl::RecitationControl(int chapter, const ContentStore& store, Aud
       decode_(std::move(decode)),
       face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))),
       verbs_(new QMenu(this)) {
+  SetAccessibleRole(this, QAccessible::Button);
   setObjectName("OLE1");
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  setAccessibleDescription(QString::fromUtf16(HowToPlay));
 
   verbs_->setLayoutDirection(Qt::RightToLeft);
-  QAction* play =
-      verbs_->addAction(QString::fromUtf16(PlayVerb), this, &RecitationControl::Activate);
-  verbs_->setDefaultAction(play);
-  verbs_->addAction(QString::fromUtf16(StopVerb), this, &RecitationControl::StopPlaying);
+  for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
+  verbs_->setDefaultAction(verbs_->actions().front());
 }
 
 RecitationControl::~RecitationControl() {
-  playWhenDecoded_ = false;
+  playWhenDecoded_.reset();
   if (mayBePlaying_) output_.Stop();
   // A decoding still running finishes on its own; its result is dropped with the watcher.
 }
 
 QSize RecitationControl::sizeHint() const { return ControlSize; }
 
-void RecitationControl::Activate() {
+void RecitationControl::Activate() { Play(Once); }
+
+void RecitationControl::PlayRepeatedly() { Play(Repeated); }
+
+void RecitationControl::PlaySlowly() { Play(Slow); }
+
+void RecitationControl::StopPlaying() {
+  playWhenDecoded_.reset();
+  if (std::exchange(mayBePlaying_, false)) output_.Stop();
+}
+
+void RecitationControl::Play(Playback how) {
   HideNote();
   if (decodingFailed_) {
     ShowCannotPlay();
   } else if (clip_) {
-    PlayClip();
+    PlayClip(how);
   } else {
-    playWhenDecoded_ = true;
+    playWhenDecoded_ = how;
     StartDecoding();
   }
-}
-
-void RecitationControl::StopPlaying() {
-  playWhenDecoded_ = false;
-  if (std::exchange(mayBePlaying_, false)) output_.Stop();
 }
 
 void RecitationControl::StartDecoding() {
@@ -99,17 +121,18 @@ void RecitationControl::OnDecoded() {
   decodingFailed_ = !clip_;
   decoding_->deleteLater();
   decoding_ = nullptr;
-  if (!std::exchange(playWhenDecoded_, false)) return;
+  const std::optional<Playback> how = std::exchange(playWhenDecoded_, std::nullopt);
+  if (!how) return;
   if (clip_) {
-    PlayClip();
+    PlayClip(*how);
   } else {
     ShowCannotPlay();
   }
 }
 
-void RecitationControl::PlayClip() {
+void RecitationControl::PlayClip(Playback how) {
   mayBePlaying_ = true;
-  output_.Play(clip_, [self = QPointer<RecitationControl>(this)] {
+  output_.Play(clip_, how, [self = QPointer<RecitationControl>(this)] {
     if (self) self->ShowCannotPlay();
   });
 }
@@ -138,6 +161,7 @@ void RecitationControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // The picture is far larger than the control: only its top-left corner shows, unscaled.
   painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);  // on scaled screens only
   painter.setClipRect(contentsRect());
   painter.drawPixmap(contentsRect().topLeft(), face_);
   if (hasFocus()) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "audio/audio_output.h"
 #include "content/content_store.h"
@@ -20,7 +21,9 @@ namespace nadrasil {
 
 // The tiny control in a chapter window that plays the chapter's recitation: a double-click, Enter
 // while it has the focus, or the first entry of its right-button menu plays the whole clip from
-// the beginning, restarting it if it is already playing. Its face never changes. Destroying it
+// the beginning, restarting it if it is already playing. The menu also stops the clip, repeats it
+// until stopped, and plays it slowly. Each of these is an action, not a setting: activating the
+// control always plays the clip once at its own speed. Its face never changes. Destroying it
 // stops its clip. When the clip cannot be played a short note appears beside it.
 class RecitationControl : public QFrame {
   Q_OBJECT
@@ -38,6 +41,10 @@ class RecitationControl : public QFrame {
   void Activate();
   // Ends the clip if it plays, and forgets a play that waits for decoding.
   void StopPlaying();
+  // Plays the clip from its first sample, and again each time it ends after a short pause.
+  void PlayRepeatedly();
+  // Plays the clip once at three quarters of its speed, the voice at its own pitch.
+  void PlaySlowly();
 
   QSize sizeHint() const override;
 
@@ -48,9 +55,10 @@ class RecitationControl : public QFrame {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void Play(Playback how);
   void StartDecoding();
   void OnDecoded();
-  void PlayClip();
+  void PlayClip(Playback how);
   void ShowCannotPlay();
   void HideNote();
 
@@ -64,7 +72,7 @@ class RecitationControl : public QFrame {
   std::shared_ptr<const PcmClip> clip_;
   QFutureWatcher<std::shared_ptr<const PcmClip>>* decoding_ = nullptr;
   bool decodingFailed_ = false;
-  bool playWhenDecoded_ = false;
+  std::optional<Playback> playWhenDecoded_;
   bool mayBePlaying_ = false;
   QPointer<QLabel> note_;  // owned by the parent window, beside the control
 };

@@ -7,116 +7,131 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-}
+#include "content/libav.h"
 
 namespace nadrasil {
 namespace {
 
 // ---- Decoding -------------------------------------------------------------------------------
 
+// Made only once the libraries are loaded.
 struct CodecContextFree {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+  void operator()(AVCodecContext* context) const { LoadLibav().freeContext(&context); }
 };
 struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+  void operator()(AVPacket* packet) const { LoadLibav().packetFree(&packet); }
 };
 struct FrameFree {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+  void operator()(AVFrame* frame) const { LoadLibav().frameFree(&frame); }
+};
+struct BufferFree {
+  void operator()(AVBufferRef* buffer) const { LoadLibav().bufferUnref(&buffer); }
 };
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
-
-std::int16_t ToInt16(float sample) {
-  if (!std::isfinite(sample)) return 0;
-  return std::int16_t(std::lround(std::clamp(double(sample) * 32768.0, -32768.0, 32767.0)));
-}
+using Buffer = std::unique_ptr<AVBufferRef, BufferFree>;
 
 // A decoder set up from the header. The decoder's usual skip of its first 1024 output samples is
 // turned off so that every block yields its 512 samples, as the sample count promises.
-CodecContext OpenDecoder(const ClipLayout& layout) {
-  // libavcodec would print its own complaints about a bad block on standard error, between
-  // ours; a rejected block is reported through ClipDecoding::failedBlocks instead.
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_WMAV2);
+CodecContext OpenDecoder(const Libav& av, const ClipLayout& layout) {
+  const AVCodec* codec = av.findDecoder(AV_CODEC_ID_WMAV2);
   if (!codec) throw ContentError("recitation clip: this libavcodec has no WMA v2 decoder");
-  CodecContext context(avcodec_alloc_context3(codec));
+  CodecContext context(av.allocContext(codec));
   if (!context) throw ContentError("recitation clip: cannot allocate a decoder");
   context->sample_rate = ClipSampleRate;
-  av_channel_layout_default(&context->ch_layout, ClipChannels);
+  av.defaultChannelLayout(&context->ch_layout, ClipChannels);
   context->bit_rate = 8 * ClipBytesPerSecond;
   context->block_align = ClipBlockBytes;
   context->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
   auto* extradata =
-      static_cast<std::uint8_t*>(av_mallocz(ClipDecoderConfigBytes + AV_INPUT_BUFFER_PADDING_SIZE));
+      static_cast<std::uint8_t*>(av.mallocz(ClipDecoderConfigBytes + AV_INPUT_BUFFER_PADDING_SIZE));
   if (!extradata) throw ContentError("recitation clip: cannot allocate the decoder configuration");
   std::memcpy(extradata, layout.decoderConfig.data(), ClipDecoderConfigBytes);
   context->extradata = extradata;  // freed with the context
   context->extradata_size = int(ClipDecoderConfigBytes);
-  if (avcodec_open2(context.get(), codec, nullptr) < 0)
+  if (av.open(context.get(), codec, nullptr) < 0)
     throw ContentError("recitation clip: the WMA v2 decoder refuses the clip's format");
   return context;
 }
 
-// Appends what the decoder has ready to `out`; false when it reports an error.
-bool TakeFrames(AVCodecContext* context, AVFrame* frame, std::vector<float>& out) {
+// The data chunk in one reference-counted buffer with the zeroed tail the decoder may read past a
+// packet's end, so that every block's packet can refer into it instead of being copied.
+Buffer PaddedData(const Libav& av, Bytes data) {
+  Buffer buffer(av.bufferAlloc(data.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+  if (!buffer) throw ContentError("recitation clip: cannot allocate decoder buffers");
+  std::memcpy(buffer->data, data.data(), data.size());
+  std::memset(buffer->data + data.size(), 0, AV_INPUT_BUFFER_PADDING_SIZE);
+  return buffer;
+}
+
+// Converts what the decoder has ready into `out`; false when it reports an error, gives samples
+// in a format other than float, or more samples than `out` holds. `taken` counts the samples.
+bool TakeFrames(const Libav& av, AVCodecContext* context, AVFrame* frame,
+                std::span<std::int16_t> out, std::size_t& taken) {
   for (;;) {
-    const int status = avcodec_receive_frame(context, frame);
+    const int status = av.receiveFrame(context, frame);
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
     if (status < 0) return false;
     const bool planarOrMono =
         frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT;
-    if (planarOrMono) {
+    const std::size_t count = std::size_t(std::max(frame->nb_samples, 0));
+    const bool fits = taken + count <= out.size();
+    if (planarOrMono && fits) {
       const auto* samples = reinterpret_cast<const float*>(frame->extended_data[0]);
-      out.insert(out.end(), samples, samples + frame->nb_samples);
+      for (std::size_t i = 0; i < count; ++i) out[taken + i] = SampleToInt16(samples[i]);
     }
-    av_frame_unref(frame);
-    if (!planarOrMono) return false;
+    taken += count;
+    av.frameUnref(frame);
+    if (!planarOrMono || !fits) return false;
   }
 }
 
 }  // namespace
 
+// float x 32768 is exact in a double, and so is adding +-0.5 to it, so truncating the sum rounds
+// halves away from zero exactly as lround would, without a library call or a branch per sample
+// (the sign of a sound wave is as good as random to a branch predictor).
+std::int16_t SampleToInt16(float sample) {
+  const double scaled = std::clamp(double(sample) * 32768.0, -32768.0, 32767.0);
+  const double rounded = std::isfinite(sample) ? scaled + std::copysign(0.5, scaled) : 0.0;
+  return std::int16_t(int(rounded));
+}
+
 ClipDecoding DecodeClipBlocks(Bytes riffWave) {
   const ClipLayout layout = ParseClip(riffWave);
-  CodecContext context = OpenDecoder(layout);
-  Packet packet(av_packet_alloc());
-  Frame frame(av_frame_alloc());
+  const Libav& av = LoadLibav();
+  CodecContext context = OpenDecoder(av, layout);
+  const Buffer data = PaddedData(av, layout.data);
+  Packet packet(av.packetAlloc());
+  Frame frame(av.frameAlloc());
   if (!packet || !frame) throw ContentError("recitation clip: cannot allocate decoder buffers");
 
   ClipDecoding result;
   result.clip.samples.assign(std::size_t(layout.blocks) * ClipBlockSamples, 0);
-  std::vector<float> decoded;
-  decoded.reserve(ClipBlockSamples);
+  const std::span<std::int16_t> samples(result.clip.samples);
   // One packet per block, so a block the decoder rejects costs that block alone: it comes out as
   // 512 samples of silence. Blocks stand alone (no bit reservoir), so the decoder simply goes on
   // with the next one; all that is lost besides is the bad block's overlap into its successor.
+  // The packet borrows the clip's buffer: the decoder takes a reference of its own to it.
+  packet->buf = data.get();
+  packet->size = ClipBlockBytes;
   for (int block = 0; block < layout.blocks; ++block) {
-    decoded.clear();
-    if (av_new_packet(packet.get(), ClipBlockBytes) < 0)
-      throw ContentError("recitation clip: cannot allocate a packet");
-    std::memcpy(packet->data, layout.data.data() + std::size_t(block) * ClipBlockBytes,
-                ClipBlockBytes);
-    const bool sent = avcodec_send_packet(context.get(), packet.get()) >= 0;
-    av_packet_unref(packet.get());
-    const bool received = TakeFrames(context.get(), frame.get(), decoded);
-    if (!sent || !received || decoded.size() != ClipBlockSamples) {
+    packet->data = data->data + std::size_t(block) * ClipBlockBytes;
+    const bool sent = av.sendPacket(context.get(), packet.get()) >= 0;
+    const auto out = samples.subspan(std::size_t(block) * ClipBlockSamples, ClipBlockSamples);
+    std::size_t taken = 0;
+    const bool received = TakeFrames(av, context.get(), frame.get(), out, taken);
+    if (!sent || !received || taken != ClipBlockSamples) {
+      std::fill(out.begin(), out.end(), std::int16_t{0});
       result.failedBlocks.push_back(block);
-      continue;
     }
-    std::transform(decoded.begin(), decoded.end(),
-                   result.clip.samples.begin() + std::ptrdiff_t(block) * ClipBlockSamples, ToInt16);
   }
+  packet->buf = nullptr;  // borrowed, not the packet's to release
   return result;
 }
 

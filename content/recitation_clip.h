@@ -24,6 +24,10 @@ struct ClipDecoding {
   std::vector<int> failedBlocks;
 };
 
+// One sample of the decoder's output, full scale at -1.0 and +1.0, as a signed 16-bit sample:
+// what lies past full scale saturates rather than wrapping round, and NaN is silence.
+std::int16_t SampleToInt16(float sample);
+
 // Decodes a RIFF WAVE file of WMA v2 blocks (the recitation layout) into exactly
 // 512 x blocks samples. Throws ContentError for a file that does not follow the layout.
 ClipDecoding DecodeClipBlocks(Bytes riffWave);

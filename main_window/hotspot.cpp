@@ -3,16 +3,30 @@
 
 #include <QMouseEvent>
 
+#include "chapter_window/accessible_role.h"
+#include "content/chapter_catalogue.h"
 #include "qt_support/conversions.h"
 
 namespace nadrasil {
+namespace {
+
+// What a screen reader says for the hotspot: what is painted under it.
+QString AccessibleNameOf(const HotspotAction& action) {
+  if (action.kind == HotspotAction::Kind::EndProgram) return ToQString(ExitWord);
+  const ChapterEntry* entry = EntryAt(action.chapter);
+  return entry ? ToQString(entry->Title) : QString();
+}
+
+}  // namespace
 
 Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), entry_(entry) {
+  SetAccessibleRole(this, QAccessible::Button);
   setObjectName(NameToQString(entry.name));
   setGeometry(PixelRect(entry.rect));
   setFocusPolicy(Qt::NoFocus);
   // No background and no paintEvent: the main art shows through unchanged.
   setAttribute(Qt::WA_NoSystemBackground);
+  setAccessibleName(AccessibleNameOf(entry.action));
 }
 
 void Hotspot::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }

@@ -25,6 +25,9 @@ struct HotspotEntry {
   HotspotAction action;
 };
 
+// The word painted on the exit hotspot's button, under the chapter buttons.
+inline constexpr std::u16string_view ExitWord = u"خروج";
+
 // The main window's client area on opening, in twips from the screen's top-left corner; the
 // hotspots lie within it.
 inline constexpr TwipsRect MainClientOnOpening{1650, 1020, 8580, 6705};

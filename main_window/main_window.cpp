@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+#include "chapter_window/accessible_role.h"
 #include "main_window/hotspot.h"
 #include "qt_support/conversions.h"
 #include "qt_support/qt_images.h"
@@ -24,6 +25,7 @@ MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
       store_(store),
       output_(output),
       art_(ToQImage(store.MainArtImage())) {
+  SetAccessibleRole(this, QAccessible::Window);  // a top-level QWidget is otherwise a mere client
   setObjectName("Form1");
   setWindowTitle("Nadrasil");
   setWindowIcon(ToQIcon(store.WindowIconImages()));
@@ -54,6 +56,9 @@ const ChapterWindow* MainWindow::ChapterSlot(int chapter) const {
 
 void MainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // One picture pixel to one pixel of the layout; on a scaled screen the picture is filtered
+  // rather than its pixels repeated. Unscaled, the picture is copied as it is.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(QPoint(0, 0), art_);
 }
 

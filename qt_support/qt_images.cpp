@@ -23,6 +23,14 @@ QImage ToQImage(const IconImage& icon) {
   return result;
 }
 
+QPixmap ScaledForScreen(const QImage& image, qreal device_pixel_ratio) {
+  if (device_pixel_ratio == 1.0) return QPixmap::fromImage(image);
+  QPixmap scaled = QPixmap::fromImage(image.scaled(
+      image.size() * device_pixel_ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  scaled.setDevicePixelRatio(device_pixel_ratio);
+  return scaled;
+}
+
 QIcon ToQIcon(const std::array<IconImage, 2>& images) {
   QIcon icon;
   for (const IconImage& image : images) icon.addPixmap(QPixmap::fromImage(ToQImage(image)));

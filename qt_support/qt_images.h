@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <array>
 
 #include "content/images.h"
@@ -14,6 +15,10 @@ QImage ToQImage(const RgbImage& image);
 
 // The icon's transparency mask becomes the alpha channel.
 QImage ToQImage(const IconImage& icon);
+
+// The picture for a screen with the given device pixel ratio: the same size in the layout, scaled
+// smoothly to the screen's pixels. At a ratio of 1 it is the picture, pixel for pixel.
+QPixmap ScaledForScreen(const QImage& image, qreal device_pixel_ratio);
 
 QIcon ToQIcon(const std::array<IconImage, 2>& images);
 

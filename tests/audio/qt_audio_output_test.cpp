@@ -12,8 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "audio/clip_bytes.h"
 #include "audio/qt_audio_output.h"
+#include "audio/sample_stream.h"
+#include "audio/stream_bytes.h"
 
 namespace nadrasil {
 namespace {
@@ -26,13 +27,16 @@ std::shared_ptr<const PcmClip> RampClip(std::size_t sampleCount) {
   return clip;
 }
 
-// Everything from `offset` on, taken in pieces of the sizes given and then of `rest`.
-std::vector<std::byte> TakeAll(const ClipBytes& bytes, std::initializer_list<std::size_t> sizes,
+// Everything the bytes hold, offered in pieces of the sizes given and then of `rest`. Like a sink
+// short of room, it takes one byte less than offered whenever it can, so samples get split.
+std::vector<std::byte> TakeAll(StreamBytes& bytes, std::initializer_list<std::size_t> sizes,
                                std::size_t rest) {
   std::vector<std::byte> taken;
   auto take = [&](std::size_t size) {
-    const auto chunk = bytes.At(taken.size(), size);
-    taken.insert(taken.end(), chunk.begin(), chunk.end());
+    const auto chunk = bytes.Peek(size);
+    const std::size_t count = chunk.size() > 1 ? chunk.size() - 1 : chunk.size();
+    taken.insert(taken.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+    bytes.Take(count);
     return !chunk.empty();
   };
   for (const std::size_t size : sizes) take(size);
@@ -47,19 +51,19 @@ std::vector<std::int16_t> AsSamples(const std::vector<std::byte>& bytes) {
   return samples;
 }
 
-TEST(ClipBytesTest, HandsOverEverySampleInOrderWhateverTheReadSizes) {
+TEST(StreamBytesTest, HandsOverEverySampleInOrderWhateverTheReadSizes) {
   const auto clip = RampClip(1001);
-  const ClipBytes bytes(*clip, 0);
-  EXPECT_EQ(bytes.size(), 2002u);
+  StreamBytes bytes(OpenStream(clip, {}), 0);
   const std::vector<std::byte> taken = TakeAll(bytes, {1, 7, 640, 333, 4096}, 64);
-  EXPECT_TRUE(bytes.At(taken.size(), 64).empty());
+  EXPECT_TRUE(bytes.Peek(64).empty());
+  EXPECT_TRUE(bytes.AtEnd());
   ASSERT_EQ(taken.size(), 2002u);
   EXPECT_EQ(AsSamples(taken), clip->samples);
 }
 
-TEST(ClipBytesTest, FollowsTheClipWithTheSilenceAskedFor) {
+TEST(StreamBytesTest, FollowsTheClipWithTheSilenceAskedFor) {
   const auto clip = RampClip(1001);
-  const ClipBytes bytes(*clip, 125);  // 1000 samples at 8000 Hz
+  StreamBytes bytes(OpenStream(clip, {}), 125);  // 1000 samples at 8000 Hz
   const std::vector<std::byte> taken = TakeAll(bytes, {}, 777);
 
   ASSERT_EQ(taken.size(), 2u * (1001 + 1000));
@@ -68,12 +72,22 @@ TEST(ClipBytesTest, FollowsTheClipWithTheSilenceAskedFor) {
   EXPECT_EQ(std::count(samples.begin() + 1001, samples.end(), 0), 1000);
 }
 
-TEST(ClipBytesTest, SilenceLongerThanOnePieceComesInPieces) {
-  const auto clip = RampClip(10);
-  const ClipBytes bytes(*clip, 1000);  // 16,000 bytes of silence
+TEST(StreamBytesTest, SilenceLongerThanOnePieceComesInPieces) {
+  StreamBytes bytes(OpenStream(RampClip(10), {}), 1000);  // 16,000 bytes of silence
   const std::vector<std::byte> taken = TakeAll(bytes, {}, 100000);
   ASSERT_EQ(taken.size(), 20u + 16000u);
   EXPECT_EQ(std::count(taken.begin() + 20, taken.end(), std::byte{0}), 16000);
+}
+
+TEST(StreamBytesTest, ARepeatedClipNeverEnds) {
+  StreamBytes bytes(OpenStream(RampClip(100), {.repeat = true}), 200);
+  // Far more than one clip and its pause (200 + 8000 bytes), offered in full every time.
+  for (int piece = 0; piece < 100; ++piece) {
+    const auto chunk = bytes.Peek(4096);
+    ASSERT_EQ(chunk.size(), 4096u) << "piece " << piece;
+    bytes.Take(chunk.size());
+  }
+  EXPECT_FALSE(bytes.AtEnd());
 }
 
 // Points the sound client at a socket where no server listens, before anything looks for one:
@@ -92,7 +106,7 @@ class QtAudioOutputWithoutServerTest : public ::testing::Test {
 TEST_F(QtAudioOutputWithoutServerTest, ReportsFailureOnTheInterfaceThreadOncePerPlay) {
   int failures = 0;
   QThread* reportedOn = nullptr;
-  output_.Play(RampClip(8000), [&] {
+  output_.Play(RampClip(8000), {}, [&] {
     ++failures;
     reportedOn = QThread::currentThread();
   });
@@ -101,17 +115,17 @@ TEST_F(QtAudioOutputWithoutServerTest, ReportsFailureOnTheInterfaceThreadOncePer
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(reportedOn, QCoreApplication::instance()->thread());
 
-  output_.Play(RampClip(8000), [&] { ++failures; });
+  output_.Play(RampClip(8000), {}, [&] { ++failures; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return failures > 1; }, 10000));
 }
 
 TEST_F(QtAudioOutputWithoutServerTest, StoppedOrReplacedPlaysReportNothing) {
   int staleReports = 0;
   int currentReports = 0;
-  output_.Play(RampClip(8000), [&] { ++staleReports; });
+  output_.Play(RampClip(8000), {}, [&] { ++staleReports; });
   output_.Stop();
-  output_.Play(RampClip(8000), [&] { ++staleReports; });
-  output_.Play(RampClip(8000), [&] { ++currentReports; });
+  output_.Play(RampClip(8000), {}, [&] { ++staleReports; });
+  output_.Play(RampClip(8000), {}, [&] { ++currentReports; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return currentReports > 0; }, 10000));
   QTest::qWait(200);
   EXPECT_EQ(staleReports, 0);
@@ -121,7 +135,7 @@ TEST(QtAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
   bool reported = false;
   {
     QtAudioOutput output;
-    output.Play(RampClip(80000), [&] { reported = true; });
+    output.Play(RampClip(80000), {}, [&] { reported = true; });
   }
   QCoreApplication::processEvents();
   EXPECT_FALSE(reported);

@@ -105,7 +105,7 @@ TEST_F(QtAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLast)
     MonitorRecording recording;
     ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
     bool failed = false;
-    output_.Play(Tone(seconds, 440), [&] { failed = true; });
+    output_.Play(Tone(seconds, 440), {}, [&] { failed = true; });
     QTest::qWait(static_cast<int>(seconds * 1000) + 1000);
     EXPECT_FALSE(failed);
     // The server's resampling blurs either end by a few samples.
@@ -116,9 +116,9 @@ TEST_F(QtAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLast)
 TEST_F(QtAudioOutputOnSoundServerTest, PlayingAgainDropsTheOldClipAndPlaysAllOfTheNew) {
   MonitorRecording recording;
   ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
-  output_.Play(Tone(30, 440), [] {});
+  output_.Play(Tone(30, 440), {}, [] {});
   QTest::qWait(800);
-  output_.Play(Tone(0.5, 440), [] {});
+  output_.Play(Tone(0.5, 440), {}, [] {});
   QTest::qWait(1500);
   const double span = LoudSpan(recording.Finish());
   // About 0.8 s of the first clip, then all of the second, and nothing more of the first.

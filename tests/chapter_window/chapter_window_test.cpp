@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -25,9 +26,9 @@
 #include "content/chapter_catalogue.h"
 #include "content/colours.h"
 #include "qt_support/conversions.h"
-#include "qt_support/qt_images.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
+#include "tests/support/qt_image_readers.h"
 
 namespace nadrasil {
 namespace {
@@ -170,6 +171,25 @@ TEST_F(ChapterWindowTest, FramesButtonAndBoxCarryTheirCaptionsAndInks) {
   }
 }
 
+// The colours as the window shows them, one chapter of each ink scheme.
+TEST_F(ChapterWindowTest, PaintsPaperFaceAndTheTextInkOfTheRecitationBox) {
+  const QColor paper(227, 225, 219), face(235, 233, 228);
+  const QColor deep(96, 86, 60), soft(101, 90, 63);
+  for (const auto& [chapter, textInk] : {std::pair{0, deep}, {4, deep}, {6, soft}}) {
+    SCOPED_TRACE(chapter);
+    OpenAndInspect(chapter, [&](QWidget* window) {
+      const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(shown.pixelColor(3, 200), paper) << "the window, left of the frames";
+      EXPECT_EQ(shown.pixelColor(573, 100), paper) << "inside the verse frame";
+      // The recitation box at 8, 400, 41 x 25: a one-pixel outline round a face.
+      for (QPoint edge : {QPoint(8, 400), QPoint(48, 412), QPoint(20, 424)})
+        EXPECT_EQ(shown.pixelColor(edge), textInk) << edge.x() << "," << edge.y();
+      for (QPoint inside : {QPoint(10, 402), QPoint(46, 422)})
+        EXPECT_EQ(shown.pixelColor(inside), face) << inside.x() << "," << inside.y();
+    });
+  }
+}
+
 TEST_F(ChapterWindowTest, ShowsTheChaptersVersePictureAndCommentary) {
   for (const ChapterEntry& entry : Catalogue()) {
     SCOPED_TRACE(entry.Number);
@@ -177,7 +197,8 @@ TEST_F(ChapterWindowTest, ShowsTheChaptersVersePictureAndCommentary) {
       auto* image = window->findChild<QLabel*>("Image1");
       ASSERT_NE(image, nullptr);
       const QImage shown = image->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
-      EXPECT_EQ(shown, ToQImage(store_.VerseImageOf(entry.Number)));
+      EXPECT_EQ(shown,
+                testing::QtReadJpeg(store_.AssetBytes({AssetKind::VerseImage, entry.Number})));
       EXPECT_EQ(image->focusPolicy(), Qt::NoFocus);
 
       auto* text = window->findChild<CommentaryBox*>(entry.Number == 0 ? "Text1" : "Text2");
@@ -294,6 +315,8 @@ TEST_F(ChapterWindowTest, ReopeningShowsAFreshWindow) {
                     text->setFocus();
                     text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
                     ASSERT_GT(text->verticalScrollBar()->value(), 0) << "chapter 4 scrolls";
+                    QTest::keyClick(text, Qt::Key_Plus, Qt::ControlModifier);
+                    ASSERT_GT(QFontInfo(text->document()->defaultFont()).pixelSize(), 19);
                   });
   EXPECT_TRUE(first.isNull());
   WithModalWindow([&] { window.Open(4, &owner_); },
@@ -301,6 +324,8 @@ TEST_F(ChapterWindowTest, ReopeningShowsAFreshWindow) {
                     WaitForFocus(open);
                     auto* text = open->findChild<CommentaryBox*>("Text2");
                     EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+                    EXPECT_EQ(QFontInfo(text->document()->defaultFont()).pixelSize(), 19)
+                        << "the zoom of the last opening is forgotten";
                     EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdCancel");
                   });
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -11,6 +12,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "chapter_window/commentary_font.h"
 #include "content/colours.h"
@@ -44,6 +49,64 @@ class CommentaryBoxTest : public ::testing::Test {
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
       if (b.length() > longest.length()) longest = b;
     return {longest.position(), longest.position() + longest.length() - 1};
+  }
+
+  // The number of lines the stored text holds: one more than its CR LF pairs.
+  int StoredLines(int chapter) const {
+    const std::u16string text = store_.CommentaryOf(chapter);
+    int lines = 1;
+    for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos;
+         at = text.find(u"\r\n", at + 2))
+      ++lines;
+    return lines;
+  }
+
+  static int VisualLines(const QTextDocument& document) {
+    int lines = 0;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+      lines += b.layout()->lineCount();
+    return lines;
+  }
+
+  static qreal TextPointSize(const CommentaryBox& box) {
+    return box.document()->defaultFont().pointSizeF();
+  }
+
+  // Every line on screen is one stored line, starts at the right edge, and its end can be
+  // scrolled to. Leaves the box scrolled back to the line beginnings.
+  void ExpectLinesWhole(CommentaryBox& box, int storedLines) {
+    EXPECT_EQ(VisualLines(*box.document()), storedLines);
+    const qreal right_edge = box.document()->textWidth() - box.document()->documentMargin();
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+      // Empty lines have nothing to place; unlaid lines were counted as wrong above.
+      if (block.length() <= 1 || block.layout()->lineCount() == 0) continue;
+      const qreal start = block.layout()->lineAt(0).cursorToX(0) + block.layout()->position().x();
+      EXPECT_NEAR(start, right_edge, 1.5) << "line " << block.blockNumber();
+    }
+    const auto [first, last] = LongestLine(*box.document());
+    box.ensureCursorVisible();
+    QScrollBar* bar = box.horizontalScrollBar();
+    for (int value : {bar->minimum(), bar->maximum()}) {
+      bar->setValue(value);
+      QTextCursor end(box.document());
+      end.setPosition(last);
+      box.verticalScrollBar()->setValue(
+          static_cast<int>(box.document()->documentLayout()->blockBoundingRect(end.block()).top()));
+      if (InView(box, last)) break;
+    }
+    EXPECT_TRUE(InView(box, last)) << "the end of the longest line cannot be reached";
+    for (int value : {bar->minimum(), bar->maximum()}) {
+      bar->setValue(value);
+      if (InView(box, first)) break;
+    }
+    EXPECT_TRUE(InView(box, first)) << "the beginning of the longest line cannot be reached";
+  }
+
+  static void Wheel(CommentaryBox& box, int angle, Qt::KeyboardModifiers modifiers) {
+    const QPointF at = box.viewport()->rect().center();
+    QWheelEvent event(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box.viewport(), &event);
   }
 
   const ContentStore store_;
@@ -163,6 +226,126 @@ TEST_F(CommentaryBoxTest, ThePointerIsTheArrow) {
   QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, inside + QPoint(-40, 0));
   EXPECT_EQ(box->viewport()->cursor().shape(), Qt::ArrowCursor);
   EXPECT_TRUE(box->textCursor().hasSelection()) << "dragging selects";
+}
+
+TEST_F(CommentaryBoxTest, ZoomStepsThroughBoundedSizesAndKeepsEveryLineWhole) {
+  // Chapter 1 has lines wider than the box even at the normal size.
+  auto box = Show(1);
+  const int stored = StoredLines(1);
+  box->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+  ASSERT_DOUBLE_EQ(TextPointSize(*box), 14.25);
+
+  // Up until the sizes run out; each step is larger, and the lines stay whole at every size.
+  std::vector<qreal> sizes{TextPointSize(*box)};
+  for (int press = 0; press < 20; ++press) {
+    QTest::keyClick(box.get(), Qt::Key_Plus, Qt::ControlModifier);
+    if (TextPointSize(*box) == sizes.back()) break;
+    EXPECT_GT(TextPointSize(*box), sizes.back());
+    sizes.push_back(TextPointSize(*box));
+    SCOPED_TRACE(sizes.back());
+    ExpectLinesWhole(*box, stored);
+  }
+  EXPECT_GE(sizes.size(), 4u) << "at least three steps up";
+  EXPECT_GE(sizes.back(), 1.5 * 14.25);
+  EXPECT_LE(sizes.back(), 3 * 14.25) << "so large that hardly a line fits";
+  const int widestRange = box->horizontalScrollBar()->maximum();
+
+  // Down past the normal size until the sizes run out.
+  for (int press = 0; press < 40; ++press) {
+    const qreal before = TextPointSize(*box);
+    QTest::keyClick(box.get(), Qt::Key_Minus, Qt::ControlModifier);
+    if (TextPointSize(*box) == before) break;
+    EXPECT_LT(TextPointSize(*box), before);
+    SCOPED_TRACE(TextPointSize(*box));
+    ExpectLinesWhole(*box, stored);
+  }
+  EXPECT_LT(TextPointSize(*box), 14.25) << "at least one step down";
+  EXPECT_GE(TextPointSize(*box), 0.5 * 14.25) << "too small to read";
+  EXPECT_LT(box->horizontalScrollBar()->maximum(), widestRange)
+      << "the scroll range follows the widest line";
+
+  QTest::keyClick(box.get(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(TextPointSize(*box), 14.25);
+  EXPECT_EQ(QFontInfo(box->document()->defaultFont()).pixelSize(), 19);
+  ExpectLinesWhole(*box, stored);
+}
+
+struct ZoomKeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  int direction;  // +1 larger, -1 smaller, 0 unchanged
+};
+
+class CommentaryZoomKeyTest : public CommentaryBoxTest,
+                              public ::testing::WithParamInterface<ZoomKeyCase> {};
+
+TEST_P(CommentaryZoomKeyTest, ChangesTheSizeOnlyWithCtrl) {
+  auto box = Show(2);
+  box->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+  const QString text = box->toPlainText();
+  QTest::keyClick(box.get(), GetParam().key, GetParam().modifiers);
+  const qreal size = TextPointSize(*box);
+  EXPECT_EQ((size > 14.25) - (size < 14.25), GetParam().direction) << size << " points";
+  EXPECT_EQ(box->toPlainText(), text);
+  EXPECT_EQ(VisualLines(*box->document()), StoredLines(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CommentaryZoomKeyTest,
+    ::testing::Values(
+        ZoomKeyCase{"CtrlPlus", Qt::Key_Plus, Qt::ControlModifier, 1},
+        ZoomKeyCase{"CtrlShiftPlus", Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        ZoomKeyCase{"CtrlEquals", Qt::Key_Equal, Qt::ControlModifier, 1},
+        ZoomKeyCase{"CtrlKeypadPlus", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1},
+        ZoomKeyCase{"CtrlMinus", Qt::Key_Minus, Qt::ControlModifier, -1},
+        ZoomKeyCase{"CtrlKeypadMinus", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, -1},
+        ZoomKeyCase{"PlusAlone", Qt::Key_Plus, Qt::NoModifier, 0},
+        ZoomKeyCase{"MinusAlone", Qt::Key_Minus, Qt::NoModifier, 0},
+        ZoomKeyCase{"AltPlus", Qt::Key_Plus, Qt::AltModifier, 0},
+        ZoomKeyCase{"CtrlZeroAtNormal", Qt::Key_0, Qt::ControlModifier, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommentaryBoxTest, CtrlWheelZoomsByWholeNotchesAndThePlainWheelScrolls) {
+  auto box = Show(4);  // 22 lines: it scrolls
+  Wheel(*box, 120, Qt::ControlModifier);
+  const qreal oneUp = TextPointSize(*box);
+  EXPECT_GT(oneUp, 14.25);
+  // Half a notch does nothing yet; the second half completes a step.
+  Wheel(*box, 60, Qt::ControlModifier);
+  EXPECT_EQ(TextPointSize(*box), oneUp);
+  Wheel(*box, 60, Qt::ControlModifier);
+  EXPECT_GT(TextPointSize(*box), oneUp);
+  // Two notches back, and one more below the normal size.
+  Wheel(*box, -360, Qt::ControlModifier);
+  EXPECT_LT(TextPointSize(*box), 14.25);
+  EXPECT_EQ(VisualLines(*box->document()), StoredLines(4));
+
+  const qreal size = TextPointSize(*box);
+  ASSERT_EQ(box->verticalScrollBar()->value(), 0);
+  Wheel(*box, -120, Qt::NoModifier);
+  EXPECT_GT(box->verticalScrollBar()->value(), 0) << "the plain wheel scrolls down";
+  EXPECT_EQ(TextPointSize(*box), size);
+}
+
+TEST_F(CommentaryBoxTest, ZoomKeepsTheTopLineInViewAndTheLineBeginningsToTheRight) {
+  auto box = Show(4);
+  const QTextBlock tenth = box->document()->findBlockByNumber(10);
+  box->verticalScrollBar()->setValue(
+      static_cast<int>(box->document()->documentLayout()->blockBoundingRect(tenth).top()));
+  auto topLine = [&] {
+    return box->cursorForPosition(QPoint(box->viewport()->width() / 2, 1)).blockNumber();
+  };
+  ASSERT_EQ(topLine(), 10);
+  for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus}) {
+    QTest::keyClick(box.get(), key, Qt::ControlModifier);
+    EXPECT_EQ(topLine(), 10);
+    // The line beginnings stay in view: the right-hand end of each line shown.
+    const QTextBlock line = box->document()->findBlockByNumber(10);
+    EXPECT_TRUE(InView(*box, line.position()));
+  }
 }
 
 }  // namespace

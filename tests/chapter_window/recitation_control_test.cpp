@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,7 @@
 
 #include "content/content_store.h"
 #include "tests/support/fake_audio_output.h"
+#include "tests/support/qt_image_readers.h"
 
 namespace nadrasil {
 namespace {
@@ -33,6 +35,9 @@ using Request = FakeAudioOutput::Request;
 constexpr int Chapter = 17;
 const QString PlayVerb = QString::fromUtf16(u"تشغيل");
 const QString StopVerb = QString::fromUtf16(u"إيقاف");
+const QString RepeatVerb = QString::fromUtf16(u"تكرار");
+const QString SlowVerb = QString::fromUtf16(u"تشغيل بطيء");
+constexpr std::size_t PauseSamples = 4000;  // half a second at 8000 Hz
 const QString CannotPlayNote = QString::fromUtf16(u"تعذّر تشغيل التلاوة");
 
 std::uint32_t ReadU32(Bytes bytes, std::size_t offset) {
@@ -211,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](auto& t, TestWindow&) { t.ChooseFromMenu(PlayVerb); }, true}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(RecitationControlTest, MenuOpensAtThePointerWithPlayFirstAndDefault) {
+TEST_F(RecitationControlTest, MenuOpensAtThePointerWithItsFourEntriesInOrderPlayTheDefault) {
   TestWindow& window = Open();
   Click(window.control, Qt::RightButton);
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -219,10 +224,131 @@ TEST_F(RecitationControlTest, MenuOpensAtThePointerWithPlayFirstAndDefault) {
   const QPoint pointer = window.control->mapToGlobal(window.control->rect().center());
   EXPECT_TRUE(menu->geometry().adjusted(-1, -1, 1, 1).contains(pointer))
       << "menu at " << menu->geometry().x() << "," << menu->geometry().y();
-  ASSERT_GE(menu->actions().size(), 2);
-  EXPECT_EQ(menu->actions()[0]->text(), PlayVerb);
+  QStringList entries;
+  for (QAction* action : menu->actions()) entries << action->text();
+  EXPECT_EQ(entries, (QStringList{PlayVerb, StopVerb, RepeatVerb, SlowVerb}));
+  ASSERT_FALSE(menu->actions().isEmpty());
   EXPECT_EQ(menu->defaultAction(), menu->actions()[0]);
-  EXPECT_EQ(menu->actions()[1]->text(), StopVerb);
+}
+
+// What each entry asks of the output, the clip still to be decoded when it is chosen.
+struct MenuEntryCase {
+  std::string name;
+  QString verb;
+  Playback how;
+};
+
+class RecitationMenuEntryTest : public RecitationControlTest,
+                                public ::testing::WithParamInterface<MenuEntryCase> {};
+
+TEST_P(RecitationMenuEntryTest, PlaysTheClipTheWayTheEntrySays) {
+  Open();
+  ChooseFromMenu(GetParam().verb);
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.PlayedHow().front(), GetParam().how);
+  EXPECT_EQ(output_.Played().front()->samples.size(), AnnouncedSampleCount(store_.ClipOf(Chapter)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RecitationMenuEntryTest,
+                         ::testing::Values(MenuEntryCase{"Play", PlayVerb, {}},
+                                           MenuEntryCase{"Repeat", RepeatVerb, {.repeat = true}},
+                                           MenuEntryCase{"Slow", SlowVerb, {.speed = 0.75}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(RecitationControlTest, RepeatStartsTheClipAgainAfterEachEndFollowingAPause) {
+  Open();
+  ChooseFromMenu(RepeatVerb);
+  ASSERT_TRUE(WaitForPlays(1));
+  const std::vector<std::int16_t>& clip = output_.Playing()->samples;
+  const std::vector<std::int16_t> heard = output_.Heard(3 * (clip.size() + PauseSamples));
+  ASSERT_EQ(heard.size(), 3 * (clip.size() + PauseSamples)) << "the repetition ended";
+  for (std::size_t pass = 0; pass < 3; ++pass) {
+    const auto start =
+        heard.begin() + static_cast<std::ptrdiff_t>(pass * (clip.size() + PauseSamples));
+    EXPECT_TRUE(std::equal(clip.begin(), clip.end(), start)) << "hearing " << pass + 1;
+    const auto pause = start + static_cast<std::ptrdiff_t>(clip.size());
+    EXPECT_EQ(std::count(pause, pause + PauseSamples, 0), static_cast<std::ptrdiff_t>(PauseSamples))
+        << "pause after hearing " << pass + 1;
+  }
+}
+
+TEST_F(RecitationControlTest, SlowPlayLastsFourThirdsOfTheClip) {
+  Open(&DecodeClip);
+  ChooseFromMenu(SlowVerb);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !output_.Played().empty(); }, 10000));
+  const std::size_t clip = output_.Playing()->samples.size();
+  EXPECT_NEAR(double(output_.Heard(2 * clip).size()), clip * 4.0 / 3.0, 160) << "within 20 ms";
+}
+
+// A repetition ends with the stop entry, with the window, or with an activation, which then plays
+// the clip once at its own speed.
+struct RepeatEndingCase {
+  std::string name;
+  std::function<void(RecitationControlTest&, TestWindow&)> end;
+  std::vector<Request> requests;
+  bool playsOnce;
+};
+
+class RecitationRepeatEndingTest : public RecitationControlTest,
+                                   public ::testing::WithParamInterface<RepeatEndingCase> {};
+
+TEST_P(RecitationRepeatEndingTest, EndsTheRepetition) {
+  TestWindow& window = Open();
+  ChooseFromMenu(RepeatVerb);
+  ASSERT_TRUE(WaitForPlays(1));
+  GetParam().end(*this, window);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return output_.Requests().size() >= 2; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(output_.Requests(), GetParam().requests);
+  if (GetParam().playsOnce) {
+    EXPECT_EQ(output_.PlayedHow().back(), Playback{});
+    EXPECT_NE(output_.Playing(), nullptr);
+  } else {
+    EXPECT_EQ(output_.Playing(), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, RecitationRepeatEndingTest,
+    ::testing::Values(RepeatEndingCase{"StopEntry",
+                                       [](auto& t, TestWindow&) { t.ChooseFromMenu(StopVerb); },
+                                       {Request::Play, Request::Stop},
+                                       false},
+                      RepeatEndingCase{"DoubleClick",
+                                       [](auto&, TestWindow& w) {
+                                         RecitationControlTest::DoubleClick(w.control,
+                                                                            Qt::LeftButton);
+                                       },
+                                       {Request::Play, Request::Play},
+                                       true},
+                      RepeatEndingCase{"Enter",
+                                       [](auto& t, TestWindow& w) {
+                                         w.control->setFocus();
+                                         t.Key(Qt::Key_Return);
+                                       },
+                                       {Request::Play, Request::Play},
+                                       true},
+                      RepeatEndingCase{"ClosingTheWindow",
+                                       [](auto& t, TestWindow&) { t.Key(Qt::Key_Escape); },
+                                       {Request::Play, Request::Stop},
+                                       false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RecitationControlTest, ActivationPlaysOnceAtItsOwnSpeedAfterASlowOrRepeatedPlay) {
+  TestWindow& window = Open();
+  ChooseFromMenu(SlowVerb);
+  ASSERT_TRUE(WaitForPlays(1));
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(2));
+  ChooseFromMenu(RepeatVerb);
+  ASSERT_TRUE(WaitForPlays(3));
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(4));
+  EXPECT_EQ(output_.PlayedHow(),
+            (std::vector<Playback>{{.speed = 0.75}, {}, {.repeat = true}, {}}));
+  EXPECT_EQ(*decoder_.calls, 1);
+  // The same clip, heard as it is.
+  EXPECT_EQ(output_.Heard(1000000), output_.Played().front()->samples);
 }
 
 TEST_F(RecitationControlTest, ActivatingWhilePlayingRestartsTheSameDecodedClip) {
@@ -322,15 +448,14 @@ TEST_F(RecitationControlTest, FaceIsThePictureTopLeftCornerUnscaledInsideASunken
   ASSERT_TRUE(control.rect().contains(inside) && inside != control.rect()) << "no border";
   ASSERT_FALSE(inside.isEmpty());
 
-  const RgbImage picture = store_.SpeakerPictureImage();
+  // The picture as Qt's own bitmap reader sees it.
+  const QImage picture = testing::QtReadDib(store_.AssetBytes({AssetKind::SpeakerPicture}));
+  ASSERT_EQ(picture.size(), QSize(32, 32));
   const QImage face = control.grab().toImage();
-  for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    for (int x = inside.left(); x <= inside.right(); ++x) {
-      const Rgb expected = picture.PixelAt(x - inside.left(), y - inside.top());
-      EXPECT_EQ(face.pixelColor(x, y), QColor(expected.red, expected.green, expected.blue))
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      EXPECT_EQ(face.pixelColor(x, y), picture.pixelColor(x - inside.left(), y - inside.top()))
           << "at " << x << "," << y;
-    }
-  }
 }
 
 TEST_F(RecitationControlTest, LostSoundOutputShowsANoteBesideTheControlAndTheWindowStaysUsable) {

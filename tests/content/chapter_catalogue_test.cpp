@@ -3,97 +3,76 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace nadrasil {
 namespace {
 
+// The book's chapters as the table of contents of its design lists them.
+struct Chapter {
+  int number;
+  std::u16string_view title;  // trailing spaces belong to the title
+  int clientWidth, clientHeight;
+  Rgb captionInk, textInk;
+};
+
+constexpr Rgb Deep{96, 86, 60}, Soft{101, 90, 63};
+
+// clang-format off
+constexpr Chapter Book[] = {
+    {0, u"المقدمة", 8760, 6480, Soft, Deep},
+    {1, u"حكم التكبير ", 8745, 6480, Soft, Deep},
+    {2, u"حكم المد المنفصل والمد المتصل ", 8760, 6480, Soft, Deep},
+    {3, u"حكم الساكن قبل الهمز ", 8760, 6465, Soft, Deep},
+    {4, u"حكم النون الساكنة والتنوين عند اللام والراءِ ", 8760, 6480, Deep, Deep},
+    {5, u"حكم و يبصط وفى الخلق بصطة ", 8760, 6480, Soft, Deep},
+    {6, u"حكم المصيطرون ", 8760, 6480, Soft, Soft},
+    {7, u"حكم بمصيطر ", 8760, 6480, Soft, Soft},
+    {8, u"حكم باب الذكرين ", 8760, 6465, Soft, Soft},
+    {9, u"حكم يلهث ذلك ", 8760, 6480, Soft, Soft},
+    {10, u"حكم اركب معنا ", 8745, 6480, Soft, Soft},
+    {11, u"حكم يس و القران و ن و القلم ", 8745, 6480, Soft, Soft},
+    {12, u"حكم لا تأمنا بيوسف ", 8760, 6480, Soft, Soft},
+    {13, u"حكم عوجاً قيماً ", 8760, 6480, Soft, Soft},
+    {14, u"حكم مرقدنا هذا ", 8760, 6480, Soft, Soft},
+    {15, u"حكم من راق و بل ران ", 8760, 6480, Soft, Soft},
+    {16, u"حكم ياء عينٍ بمريم و الشورى ", 8760, 6465, Soft, Soft},
+    {17, u"حكم راء فرقٍ ", 8760, 6465, Soft, Soft},
+    {18, u"حكم فما ءاتان فى الوقف ", 8745, 6480, Soft, Soft},
+    {19, u"حكم ضاد ضعف وضعفا بالروم ", 8745, 6480, Soft, Soft},
+    {20, u"حكم سلاسلا بالأبرار وقفا ", 8745, 6480, Soft, Soft},
+    {21, u"الخاتمة", 8745, 6465, Soft, Soft},
+};
+// clang-format on
+
+// Chapter 0 bears the bare name, every other one the name followed by its number.
 std::string NameWithNumber(std::string_view prefix, int chapter) {
   return std::string(prefix) + (chapter == 0 ? "" : std::to_string(chapter));
 }
 
-TEST(ChapterCatalogue, HoldsTwentyTwoEntriesNamedByTheirNumber) {
-  ASSERT_EQ(Catalogue().size(), 22u);
-  for (int n = 0; n < ChapterCount; ++n) {
+TEST(ChapterCatalogue, HoldsEveryChapterOfTheBookAtItsNumber) {
+  ASSERT_EQ(Catalogue().size(), std::size(Book));
+  for (const Chapter& chapter : Book) {
+    const int n = chapter.number;
+    SCOPED_TRACE("chapter " + std::to_string(n));
     const ChapterEntry* entry = EntryAt(n);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry, &Catalogue()[n]);
     EXPECT_EQ(entry->Number, n);
     EXPECT_EQ(entry->WindowName, NameWithNumber("frmOptions", n));
     EXPECT_EQ(entry->HotspotName, NameWithNumber("mnuViewOptions", n));
+    EXPECT_TRUE(entry->Title == chapter.title) << "title differs";
+    EXPECT_EQ(entry->ClientWidth, chapter.clientWidth);
+    EXPECT_EQ(entry->ClientHeight, chapter.clientHeight);
     EXPECT_EQ(entry->Layout,
               n == 0 ? ChapterLayout::IntroductionLayout : ChapterLayout::StandardLayout);
+    EXPECT_EQ(entry->CaptionInk, chapter.captionInk);
+    EXPECT_EQ(entry->TextInk, chapter.textInk);
   }
 }
 
 TEST(ChapterCatalogue, GivesNoEntryOutsideZeroToTwentyOne) {
   for (int n : {-1, 22, 100, -2147483647 - 1, 2147483647}) EXPECT_EQ(EntryAt(n), nullptr) << n;
-}
-
-TEST(ChapterCatalogue, NamesAndTitlesAreUnique) {
-  std::set<std::string_view> windows, hotspots;
-  std::set<std::u16string_view> titles;
-  for (const ChapterEntry& entry : Catalogue()) {
-    windows.insert(entry.WindowName);
-    hotspots.insert(entry.HotspotName);
-    titles.insert(entry.Title);
-  }
-  EXPECT_EQ(windows.size(), 22u);
-  EXPECT_EQ(hotspots.size(), 22u);
-  EXPECT_EQ(titles.size(), 22u);
-}
-
-TEST(ChapterCatalogue, TitlesKeepTheirTrailingSpaceAndDiacritics) {
-  EXPECT_EQ(EntryAt(0)->Title, u"المقدمة");
-  EXPECT_EQ(EntryAt(1)->Title, u"حكم التكبير ");
-  EXPECT_EQ(EntryAt(21)->Title, u"الخاتمة");
-  for (int n = 1; n <= 20; ++n) {
-    const std::u16string_view title = EntryAt(n)->Title;
-    EXPECT_TRUE(title.starts_with(u"حكم ")) << n;
-    EXPECT_TRUE(title.ends_with(u" ") && !title.ends_with(u"  ")) << n;
-  }
-  for (const ChapterEntry& entry : Catalogue()) {
-    EXPECT_FALSE(entry.Title.starts_with(u" ")) << entry.Number;
-    EXPECT_EQ(entry.Title.find(u"  "), std::u16string_view::npos) << entry.Number;
-    EXPECT_GE(entry.Title.size(), 7u);
-    EXPECT_LE(entry.Title.size(), 45u);
-  }
-  EXPECT_TRUE(EntryAt(4)->Title.ends_with(u"\u0650 "));                      // kasra
-  EXPECT_EQ(EntryAt(13)->Title, u"حكم عوجا\u064B قيما\u064B ");              // two fathatan
-  EXPECT_NE(EntryAt(16)->Title.find(u'\u064D'), std::u16string_view::npos);  // kasratan
-  EXPECT_NE(EntryAt(17)->Title.find(u'\u064D'), std::u16string_view::npos);
-  EXPECT_NE(EntryAt(5)->Title.find(u"ف\u0649 "), std::u16string_view::npos);  // alef maksura
-  EXPECT_NE(EntryAt(18)->Title.find(u"ف\u0649 "), std::u16string_view::npos);
-}
-
-struct SizeCase {
-  int width, height;
-  std::set<int> chapters;
-};
-
-TEST(ChapterCatalogue, UsesExactlyTheFourClientSizes) {
-  const SizeCase cases[] = {
-      {8760, 6480, {0, 2, 4, 5, 6, 7, 9, 12, 13, 14, 15}},
-      {8745, 6480, {1, 10, 11, 18, 19, 20}},
-      {8760, 6465, {3, 8, 16, 17}},
-      {8745, 6465, {21}},
-  };
-  for (const SizeCase& size : cases)
-    for (int n : size.chapters) {
-      EXPECT_EQ(EntryAt(n)->ClientWidth, size.width) << n;
-      EXPECT_EQ(EntryAt(n)->ClientHeight, size.height) << n;
-    }
-}
-
-TEST(ChapterCatalogue, InksFormThreeSchemes) {
-  for (const ChapterEntry& entry : Catalogue()) {
-    const int n = entry.Number;
-    EXPECT_EQ(entry.CaptionInk, n == 4 ? InkDeep : InkSoft) << n;
-    EXPECT_EQ(entry.TextInk, n <= 5 ? InkDeep : InkSoft) << n;
-  }
-  EXPECT_EQ(InkDeep, (Rgb{96, 86, 60}));
-  EXPECT_EQ(InkSoft, (Rgb{101, 90, 63}));
 }
 
 }  // namespace

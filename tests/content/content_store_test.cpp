@@ -1,230 +1,141 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The store on a table of small assets made here, each of which tells by its size or its bytes
+// which asset it is. What the shipped assets hold is checked in tests/assets/.
 #include "content/content_store.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
+#include <functional>
+#include <string>
+#include <vector>
 
-#include "tools/asset_check/chapter_figures.h"
+#include "tests/support/jpeg_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 
 namespace nadrasil {
 namespace {
 
-using tools::Figures;
+using testing::EncodeJpeg;
+using testing::PlainPicture;
 
-const ContentStore& Store() {
-  static const ContentStore store;
-  return store;
+constexpr Rgb ArtColour{200, 40, 40};
+
+// Chapter n's commentary: n + 1 behs, then a space, alef, tatweel, lam, the three harakat and
+// every mark, a line-end space and CR LF.
+std::string CommentaryBytes(int chapter) {
+  return std::string(std::size_t(chapter) + 1, '\xC8') + " \xC7\xDC\xE1\xF0\xF5\xF8.():- \r\n";
+}
+std::u16string CommentaryText(int chapter) {
+  return std::u16string(std::size_t(chapter) + 1, u'\u0628') +
+         u" \u0627\u0640\u0644\u064B\u064F\u0651.():- \r\n";
 }
 
-struct TextFigures {
-  int lines = 0;
-  int linesEndingInSpace = 0;
-  int longestLine = 0;
-  tools::MarkCounts marks{};
-  int openParentheses = 0;
-  int closeParentheses = 0;
-  int others = 0;  // anything that is neither letter, space, line end nor a known mark
+class FixtureStore : public ::testing::Test {
+ protected:
+  FixtureStore() {
+    for (int index = 0; index < AssetCount; ++index) {
+      const AssetId id = AssetAt(index);
+      std::vector<std::uint8_t>& bytes = files_[std::size_t(index)];
+      switch (id.kind) {
+        case AssetKind::MainArt:
+          bytes = EncodeJpeg(PlainPicture(30, 20, ArtColour));
+          break;
+        case AssetKind::WindowIcon:
+          bytes = testing::FixtureWindowIcon();
+          break;
+        case AssetKind::SpeakerPicture:
+          bytes = testing::FixtureSpeakerPicture();
+          break;
+        case AssetKind::VerseImage:  // as wide as 8 + its chapter
+          bytes = EncodeJpeg(PlainPicture(8 + id.chapter, 4, {250, 250, 240}));
+          break;
+        case AssetKind::CommentaryText: {
+          const std::string text = CommentaryBytes(id.chapter);
+          bytes.assign(text.begin(), text.end());
+          break;
+        }
+        case AssetKind::RecitationClip:  // the store hands clips out without looking into them
+          bytes.assign(std::size_t(id.chapter) + 4, std::uint8_t(id.chapter));
+          break;
+      }
+    }
+    RebuildTable();
+  }
+
+  void RebuildTable() {
+    for (int index = 0; index < AssetCount; ++index) table_[index] = files_[std::size_t(index)];
+  }
+  std::vector<std::uint8_t>& File(AssetId id) { return files_[std::size_t(*AssetIndex(id))]; }
+  ContentStore Store() const { return ContentStore(table_); }
+
+  std::vector<std::vector<std::uint8_t>> files_ =
+      std::vector<std::vector<std::uint8_t>>(AssetCount);
+  AssetTable table_;
 };
 
-bool IsArabicLetter(char16_t c) {
-  return (c >= 0x0621 && c <= 0x063A) || (c >= 0x0641 && c <= 0x064A);
-}
-
-TextFigures Measure(const std::u16string& text) {
-  TextFigures f;
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    switch (c) {
-      case u'\r':
-        if (i + 1 < text.size() && text[i + 1] == u'\n') {
-          ++f.lines;
-          f.longestLine = std::max<int>(f.longestLine, static_cast<int>(i - lineStart));
-          if (i > lineStart && text[i - 1] == u' ') ++f.linesEndingInSpace;
-          lineStart = i + 2;
-          ++i;
-        } else {
-          ++f.others;
-        }
-        break;
-      case u'\u0640':
-        ++f.marks.tatweel;
-        break;
-      case u'\u064B':
-        ++f.marks.fathatan;
-        break;
-      case u'\u064F':
-        ++f.marks.damma;
-        break;
-      case u'\u0651':
-        ++f.marks.shadda;
-        break;
-      case u'.':
-        ++f.marks.fullStop;
-        break;
-      case u':':
-        ++f.marks.colon;
-        break;
-      case u'-':
-        ++f.marks.hyphenMinus;
-        break;
-      case u'(':
-        ++f.openParentheses;
-        break;
-      case u')':
-        ++f.closeParentheses;
-        break;
-      case u' ':
-        break;
-      default:
-        if (!IsArabicLetter(c)) ++f.others;
-    }
-  }
-  return f;
-}
-
-TEST(ContentStore, CommentariesMeetEveryFigureOfTheirChapter) {
-  int longest = 0;
-  for (const tools::ChapterFigures& expected : Figures) {
-    const int n = expected.chapter;
-    SCOPED_TRACE("chapter " + std::to_string(n));
-    const std::u16string text = Store().CommentaryOf(n);
-    EXPECT_EQ(static_cast<int>(text.size()), expected.commentaryBytes);
-    EXPECT_EQ(text.size(), Store().AssetBytes({AssetKind::CommentaryText, n}).size());
-    const TextFigures f = Measure(text);
-    EXPECT_EQ(f.lines, expected.commentaryLines);
-    EXPECT_EQ(f.linesEndingInSpace, expected.linesEndingInSpace);
-    EXPECT_EQ(f.marks.tatweel, expected.marks.tatweel);
-    EXPECT_EQ(f.marks.fathatan, expected.marks.fathatan);
-    EXPECT_EQ(f.marks.damma, expected.marks.damma);
-    EXPECT_EQ(f.marks.shadda, expected.marks.shadda);
-    EXPECT_EQ(f.marks.fullStop, expected.marks.fullStop);
-    EXPECT_EQ(f.marks.colon, expected.marks.colon);
-    EXPECT_EQ(f.marks.hyphenMinus, expected.marks.hyphenMinus);
-    EXPECT_EQ(f.openParentheses, expected.marks.parenthesisPairs);
-    EXPECT_EQ(f.closeParentheses, expected.marks.parenthesisPairs);
-    EXPECT_EQ(f.others, 0);
-    EXPECT_LE(f.longestLine, 85);
-    longest = std::max(longest, f.longestLine);
-    EXPECT_TRUE(text.ends_with(n == 21 ? u". \r\n" : u".\r\n"));
-    EXPECT_EQ(text.find(u"\r\n\r\n"), std::u16string::npos) << "no empty line";
-  }
-  EXPECT_EQ(longest, 85);
-}
-
-TEST(ContentStore, CommentaryOfTheIntroductionKeepsItsLineEndSpaces) {
-  const std::u16string text = Store().CommentaryOf(0);
-  EXPECT_EQ(text.size(), 504u);
-  EXPECT_NE(text.find(u"......"), std::u16string::npos);
-  EXPECT_EQ(Measure(Store().CommentaryOf(16)).linesEndingInSpace, 4);
-  EXPECT_EQ(Measure(Store().CommentaryOf(19)).marks.tatweel, 0);
-}
-
-TEST(ContentStore, PicturesHaveTheirSizes) {
-  const RgbImage art = Store().MainArtImage();
-  EXPECT_EQ(art.width, 573);
-  EXPECT_EQ(art.height, 449);
-  EXPECT_EQ(art.pixels.size(), 573u * 449 * 3);
+TEST_F(FixtureStore, HandsOutEachChaptersOwnAssets) {
+  const ContentStore store = Store();
   for (int n = 0; n < ChapterCount; ++n) {
-    const RgbImage verse = Store().VerseImageOf(n);
-    EXPECT_EQ(verse.width, 554) << n;
-    EXPECT_EQ(verse.height, 162) << n;
+    SCOPED_TRACE("chapter " + std::to_string(n));
+    const RgbImage verse = store.VerseImageOf(n);
+    EXPECT_EQ(verse.width, 8 + n);
+    EXPECT_EQ(verse.height, 4);
+    // Every byte one character, CR LF, tatweel, harakat and the line-end space kept.
+    EXPECT_EQ(store.CommentaryOf(n), CommentaryText(n));
+    const Bytes clip = store.ClipOf(n);
+    EXPECT_EQ(clip.data(), File({AssetKind::RecitationClip, n}).data());
+    EXPECT_EQ(clip.size(), std::size_t(n) + 4);
+    for (AssetKind kind :
+         {AssetKind::VerseImage, AssetKind::CommentaryText, AssetKind::RecitationClip})
+      EXPECT_EQ(store.AssetBytes({kind, n}).data(), File({kind, n}).data());
   }
 }
 
-int Brightness(Rgb c) { return (c.red + c.green + c.blue) / 3; }
-
-TEST(ContentStore, VersePicturesAreDarkOnLightWithEmptyAreaBelowTheLastRow) {
-  // One row of about 32 px, then nothing but the light ground down to the frame.
-  for (int n : {8, 9, 12, 17}) {
-    const RgbImage verse = Store().VerseImageOf(n);
-    int darkBelowRow = 0;
-    for (int y = 45; y < 150; ++y)
-      for (int x = 10; x < 544; ++x) darkBelowRow += Brightness(verse.PixelAt(x, y)) < 128;
-    EXPECT_EQ(darkBelowRow, 0) << "chapter " << n;
-    int darkInRow = 0;
-    for (int y = 3; y < 30; ++y)
-      for (int x = 10; x < 544; ++x) darkInRow += Brightness(verse.PixelAt(x, y)) < 128;
-    EXPECT_GT(darkInRow, 100) << "chapter " << n;
+TEST_F(FixtureStore, DecodesTheMainArt) {
+  const RgbImage art = Store().MainArtImage();
+  ASSERT_EQ(art.width, 30);
+  ASSERT_EQ(art.height, 20);
+  for (const Rgb c : {art.PixelAt(0, 0), art.PixelAt(29, 19)}) {
+    EXPECT_NEAR(c.red, ArtColour.red, 3);
+    EXPECT_NEAR(c.green, ArtColour.green, 3);
+    EXPECT_NEAR(c.blue, ArtColour.blue, 3);
   }
 }
 
-TEST(ContentStore, WindowIconIsThirtyTwoThenSixteenInBlackWhiteAndTransparency) {
+TEST_F(FixtureStore, DecodesTheIconLargeImageFirstWithItsMask) {
   const auto icons = Store().WindowIconImages();
-  EXPECT_EQ(icons[0].image.width, 32);
-  EXPECT_EQ(icons[0].image.height, 32);
-  EXPECT_EQ(icons[1].image.width, 16);
-  EXPECT_EQ(icons[1].image.height, 16);
-  for (const IconImage& icon : icons) {
-    int transparent = 0, black = 0, white = 0;
-    for (int y = 0; y < icon.image.height; ++y)
-      for (int x = 0; x < icon.image.width; ++x) {
-        if (icon.IsTransparent(x, y)) {
-          ++transparent;
-          continue;
-        }
-        const Rgb c = icon.image.PixelAt(x, y);
-        black += c == Rgb{0, 0, 0};
-        white += c == Rgb{255, 255, 255};
+  for (int i : {0, 1}) {
+    const IconImage& icon = icons[i];
+    const int size = i == 0 ? 32 : 16;
+    ASSERT_EQ(icon.image.width, size);
+    ASSERT_EQ(icon.image.height, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        EXPECT_EQ(icon.IsTransparent(x, y), testing::FixtureIconTransparent(size, x, y))
+            << size << ": " << x << "," << y;
+        EXPECT_EQ(icon.image.PixelAt(x, y),
+                  testing::StandardPalette[testing::FixtureIconColour(size, x, y)])
+            << size << ": " << x << "," << y;
       }
-    EXPECT_EQ(transparent + black + white, icon.image.width * icon.image.height);
-    EXPECT_GT(transparent, 0);
-    EXPECT_GT(black, 0);
-    EXPECT_GT(white, 0);
-    EXPECT_TRUE(icon.IsTransparent(icon.image.width - 1, icon.image.height - 1) ||
-                icon.IsTransparent(0, icon.image.height - 1));
   }
 }
 
-TEST(ContentStore, SpeakerPictureUsesOnlyItsSixColoursOnWhite) {
-  const std::set<std::array<int, 3>> allowed{{255, 255, 255}, {255, 255, 0},   {191, 191, 0},
-                                             {192, 192, 192}, {128, 128, 128}, {0, 0, 0}};
+TEST_F(FixtureStore, DecodesTheSpeakerPictureTopRowFirst) {
   const RgbImage speaker = Store().SpeakerPictureImage();
   ASSERT_EQ(speaker.width, 32);
   ASSERT_EQ(speaker.height, 32);
-  std::set<std::array<int, 3>> used;
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const Rgb c = speaker.PixelAt(x, y);
-      used.insert({c.red, c.green, c.blue});
-    }
-  EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), used.begin(), used.end()));
-  EXPECT_TRUE(used.contains({255, 255, 0}));
-  EXPECT_EQ(speaker.PixelAt(0, 0), (Rgb{255, 255, 255}));  // what the tiny control shows
-  EXPECT_EQ(Store().AssetBytes({AssetKind::SpeakerPicture}).size(), 40u + 3072u);
+    for (int x = 0; x < 32; ++x)
+      EXPECT_EQ(speaker.PixelAt(x, y), testing::FixtureSpeakerPixel(x, y)) << x << "," << y;
 }
 
-TEST(ContentStore, ClipOfHandsOutTheStoredWaveFile) {
-  for (int n = 0; n < ChapterCount; ++n) {
-    const Bytes clip = Store().ClipOf(n);
-    const Bytes stored = Store().AssetBytes({AssetKind::RecitationClip, n});
-    EXPECT_EQ(clip.data(), stored.data());
-    EXPECT_EQ(clip.size(), 68u + 64u * Figures[n].clipBlocks) << n;
-    ASSERT_GE(clip.size(), 4u);
-    EXPECT_TRUE(std::equal(clip.begin(), clip.begin() + 4, "RIFF"));
-  }
-}
-
-TEST(ContentStore, AssetsOfOneKindDiffer) {
-  for (AssetKind kind :
-       {AssetKind::VerseImage, AssetKind::CommentaryText, AssetKind::RecitationClip}) {
-    std::set<std::vector<std::uint8_t>> distinct;
-    for (int n = 0; n < ChapterCount; ++n) {
-      const Bytes bytes = Store().AssetBytes({kind, n});
-      distinct.emplace(bytes.begin(), bytes.end());
-    }
-    EXPECT_EQ(distinct.size(), 22u);
-  }
-}
-
-TEST(ContentStore, ChapterOutsideTheBookIsAClearError) {
+TEST_F(FixtureStore, ChapterOutsideTheBookIsAClearError) {
+  const ContentStore store = Store();
   for (int n : {-1, 22}) {
-    EXPECT_THROW(Store().VerseImageOf(n), ContentError);
-    EXPECT_THROW(Store().ClipOf(n), ContentError);
+    EXPECT_THROW(store.VerseImageOf(n), ContentError);
+    EXPECT_THROW(store.ClipOf(n), ContentError);
     try {
-      Store().CommentaryOf(n);
+      store.CommentaryOf(n);
       ADD_FAILURE() << "no error for chapter " << n;
     } catch (const ContentError& error) {
       EXPECT_NE(std::string(error.what()).find("CommentaryText"), std::string::npos)
@@ -235,29 +146,44 @@ TEST(ContentStore, ChapterOutsideTheBookIsAClearError) {
   }
 }
 
-TEST(ContentStore, AnAssetThatFailsToDecodeIsNamedInTheError) {
-  AssetTable assets = EmbeddedAssets();
-  const Bytes good = assets[*AssetIndex({AssetKind::VerseImage, 7})];
-  assets[*AssetIndex({AssetKind::VerseImage, 7})] = good.first(good.size() / 2);
-  const std::uint8_t notAnIcon[] = {1, 2, 3};
-  assets[*AssetIndex({AssetKind::WindowIcon})] = notAnIcon;
-  assets[*AssetIndex({AssetKind::SpeakerPicture})] = notAnIcon;
-  const ContentStore broken(assets);
+std::string MessageOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ContentError& error) {
+    return error.what();
+  }
+  return "no error";
+}
 
-  const auto messageOf = [](auto&& call) -> std::string {
-    try {
-      call();
-    } catch (const ContentError& error) {
-      return error.what();
-    }
-    return "no error";
-  };
-  EXPECT_NE(messageOf([&] { broken.VerseImageOf(7); }).find("VerseImage 7 (verse/07.jpg)"),
+TEST_F(FixtureStore, AnAssetThatFailsToDecodeIsNamedInTheError) {
+  std::vector<std::uint8_t>& verse = File({AssetKind::VerseImage, 7});
+  verse.resize(verse.size() / 2);
+  File({AssetKind::WindowIcon}) = {1, 2, 3};
+  File({AssetKind::SpeakerPicture}) = {1, 2, 3};
+  RebuildTable();
+  const ContentStore broken = Store();
+
+  EXPECT_NE(MessageOf([&] { broken.VerseImageOf(7); }).find("VerseImage 7 (verse/07.jpg)"),
             std::string::npos);
-  EXPECT_NE(messageOf([&] { broken.WindowIconImages(); }).find("WindowIcon"), std::string::npos);
-  EXPECT_NE(messageOf([&] { broken.SpeakerPictureImage(); }).find("SpeakerPicture"),
+  EXPECT_NE(MessageOf([&] { broken.WindowIconImages(); }).find("WindowIcon"), std::string::npos);
+  EXPECT_NE(MessageOf([&] { broken.SpeakerPictureImage(); }).find("SpeakerPicture"),
             std::string::npos);
   EXPECT_NO_THROW(broken.VerseImageOf(6));
+}
+
+TEST_F(FixtureStore, AnIconWithoutItsTwoImagesInOrderIsRefused) {
+  const auto picture = [](int size) {
+    return testing::IconPicture{size, [](int, int) { return testing::PaletteWhite; },
+                                [](int x, int) { return x == 0; }};
+  };
+  for (const std::vector<testing::IconPicture>& images :
+       {std::vector{picture(16), picture(32)}, std::vector{picture(32)}}) {
+    File({AssetKind::WindowIcon}) = testing::Ico(images);
+    RebuildTable();
+    const ContentStore store = Store();
+    EXPECT_NE(MessageOf([&] { store.WindowIconImages(); }).find("WindowIcon"), std::string::npos)
+        << images.size() << " image(s)";
+  }
 }
 
 }  // namespace

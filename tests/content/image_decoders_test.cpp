@@ -2,40 +2,108 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
-#include "content/content_store.h"
+#include "content/content_error.h"
 #include "content/decoders.h"
+#include "tests/support/jpeg_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 
 namespace nadrasil {
 namespace {
 
-std::vector<std::uint8_t> Stored(AssetKind kind) {
-  const Bytes bytes = EmbeddedAssets()[*AssetIndex({kind})];
-  return {bytes.begin(), bytes.end()};
+using Bytes8 = std::vector<std::uint8_t>;
+
+// A 2x2 bitmap written out byte by byte: rows are stored bottom-up, each pixel blue, green, red,
+// each row padded to eight bytes (padding that is not zero, so that it shows if it is read).
+// clang-format off
+const Bytes8 TwoByTwoDib{
+    40, 0, 0, 0,   2, 0, 0, 0,   2, 0, 0, 0,   1, 0,   24, 0,   0, 0, 0, 0,
+    16, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,
+    0xFF, 0x00, 0x00,   0x1E, 0x14, 0x0A,   0xAB, 0xCD,  // bottom row: blue, RGB(10, 20, 30)
+    0x00, 0x00, 0xFF,   0x00, 0xFF, 0x00,   0xAB, 0xCD,  // top row: red, green
+};
+// clang-format on
+
+TEST(DibDecoder, ReadsRowsBottomUpAndPixelsAsBlueGreenRed) {
+  const RgbImage image = DecodeDib24(TwoByTwoDib);
+  ASSERT_EQ(image.width, 2);
+  ASSERT_EQ(image.height, 2);
+  EXPECT_EQ(image.PixelAt(0, 0), (Rgb{255, 0, 0}));
+  EXPECT_EQ(image.PixelAt(1, 0), (Rgb{0, 255, 0}));
+  EXPECT_EQ(image.PixelAt(0, 1), (Rgb{0, 0, 255}));
+  EXPECT_EQ(image.PixelAt(1, 1), (Rgb{10, 20, 30}));
+}
+
+TEST(DibDecoder, MustBeUncompressedTwentyFourBit) {
+  for (std::size_t field : {14u, 16u}) {  // bits per pixel, compression
+    Bytes8 dib = TwoByTwoDib;
+    dib[field] = 8;
+    EXPECT_THROW(DecodeDib24(dib), ContentError) << "byte " << field;
+  }
+  EXPECT_THROW(DecodeDib24(Bytes8(TwoByTwoDib.begin(), TwoByTwoDib.end() - 1)), ContentError);
+}
+
+// A 2x2 icon image written out byte by byte, with a palette of its own.
+// clang-format off
+const Bytes8 TwoByTwoIco{
+    0, 0,   1, 0,   1, 0,                                      // an icon of one image
+    2, 2, 16, 0,   1, 0,   4, 0,   120, 0, 0, 0,   22, 0, 0, 0,  // 2x2, 120 bytes from byte 22
+    40, 0, 0, 0,   2, 0, 0, 0,   4, 0, 0, 0,   1, 0,   4, 0,   0, 0, 0, 0,
+    0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,
+    0, 0, 0, 0,   0x32, 0x64, 0xC8, 0,   0x1E, 0x14, 0x0A, 0,  // palette 0, 1, 2 (blue first)
+    0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,
+    0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0,
+    0, 0, 0, 0,
+    0x20, 0, 0, 0,   0x12, 0, 0, 0,  // colour rows, bottom-up: (2, 0), then (1, 2)
+    0x40, 0, 0, 0,   0x80, 0, 0, 0,  // mask rows, bottom-up: right pixel clear, then left
+};
+// clang-format on
+
+TEST(IcoDecoder, LooksUpEachPixelInTheImagesPaletteAndReadsTheMaskBottomUp) {
+  const std::vector<IconImage> images = DecodeIco(TwoByTwoIco);
+  ASSERT_EQ(images.size(), 1u);
+  const IconImage& icon = images[0];
+  ASSERT_EQ(icon.image.width, 2);
+  ASSERT_EQ(icon.image.height, 2);
+  EXPECT_EQ(icon.image.PixelAt(0, 0), (Rgb{200, 100, 50}));
+  EXPECT_EQ(icon.image.PixelAt(1, 0), (Rgb{10, 20, 30}));
+  EXPECT_EQ(icon.image.PixelAt(0, 1), (Rgb{10, 20, 30}));
+  EXPECT_EQ(icon.image.PixelAt(1, 1), (Rgb{0, 0, 0}));
+  EXPECT_TRUE(icon.IsTransparent(0, 0));
+  EXPECT_FALSE(icon.IsTransparent(1, 0));
+  EXPECT_FALSE(icon.IsTransparent(0, 1));
+  EXPECT_TRUE(icon.IsTransparent(1, 1));
+}
+
+TEST(IcoDecoder, DirectoryPointingOutsideTheFileIsRefused) {
+  Bytes8 ico = TwoByTwoIco;
+  ico[6 + 12] = 0xFF;  // the image's offset far beyond the end
+  ico[6 + 13] = 0xFF;
+  EXPECT_THROW(DecodeIco(ico), ContentError);
 }
 
 // Every cut and every single-byte change of a good file either decodes or throws ContentError:
 // never a crash or a read past the end (run under the address sanitizer to see the latter).
 TEST(ImageDecoders, SurviveTruncationAndCorruption) {
   struct Case {
-    AssetKind kind;
+    Bytes8 good;
     void (*decode)(Bytes);
   };
   const Case cases[] = {
-      {AssetKind::WindowIcon, [](Bytes b) { DecodeIco(b); }},
-      {AssetKind::SpeakerPicture, [](Bytes b) { DecodeDib24(b); }},
-      {AssetKind::MainArt, [](Bytes b) { DecodeJpeg(b); }},
+      {testing::FixtureWindowIcon(), [](Bytes b) { DecodeIco(b); }},
+      {testing::FixtureSpeakerPicture(), [](Bytes b) { DecodeDib24(b); }},
+      {testing::EncodeJpeg(testing::TexturedPicture(96, 64)), [](Bytes b) { DecodeJpeg(b); }},
   };
   std::mt19937 random(1256);
   for (const Case& c : cases) {
-    const std::vector<std::uint8_t> good = Stored(c.kind);
-    EXPECT_NO_THROW(c.decode(good));
-    for (std::size_t cut = 0; cut < good.size(); cut += 1 + cut / 16) {
-      const std::vector<std::uint8_t> prefix(good.begin(), good.begin() + cut);
+    EXPECT_NO_THROW(c.decode(c.good));
+    for (std::size_t cut = 0; cut < c.good.size(); cut += 1 + cut / 16) {
+      const Bytes8 prefix(c.good.begin(), c.good.begin() + cut);
       EXPECT_THROW(c.decode(prefix), ContentError) << "cut at " << cut;
     }
     for (int round = 0; round < 300; ++round) {
-      std::vector<std::uint8_t> bad = good;
+      Bytes8 bad = c.good;
       bad[std::uniform_int_distribution<std::size_t>(0, 200)(random) % bad.size()] =
           static_cast<std::uint8_t>(random());
       try {
@@ -44,19 +112,6 @@ TEST(ImageDecoders, SurviveTruncationAndCorruption) {
       }
     }
   }
-}
-
-TEST(ImageDecoders, IcoDirectoryPointingOutsideTheFileIsRefused) {
-  std::vector<std::uint8_t> ico = Stored(AssetKind::WindowIcon);
-  ico[6 + 16 + 12] = 0xFF;  // second image's offset far beyond the end
-  ico[6 + 16 + 13] = 0xFF;
-  EXPECT_THROW(DecodeIco(ico), ContentError);
-}
-
-TEST(ImageDecoders, DibMustBeUncompressedTwentyFourBit) {
-  std::vector<std::uint8_t> dib = Stored(AssetKind::SpeakerPicture);
-  dib[14] = 8;
-  EXPECT_THROW(DecodeDib24(dib), ContentError);
 }
 
 }  // namespace

@@ -5,40 +5,75 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
-#include "content/content_store.h"
 #include "content/recitation_clip.h"
-#include "tools/asset_check/chapter_figures.h"
+#include "tests/support/synthetic_sound.h"
+#include "tests/support/test_files.h"
+#include "tools/wma/wma_encoder.h"
 
 namespace nadrasil {
 namespace {
 
 using Clip = std::vector<std::uint8_t>;
 
-Clip ShippedClip(int chapter) {
-  const Bytes bytes = ContentStore().ClipOf(chapter);
-  return {bytes.begin(), bytes.end()};
-}
-
 void PutLe(Clip& clip, std::size_t offset, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) clip[offset + i] = std::uint8_t(value >> (8 * i));
 }
 
-// The first `blocks` blocks of a clip, with a header that says so.
-Clip FirstBlocks(const Clip& clip, int blocks) {
-  Clip shorter(clip.begin(),
-               clip.begin() + ClipHeaderBytes + std::ptrdiff_t(blocks) * ClipBlockBytes);
-  PutLe(shorter, 4, std::uint32_t(shorter.size() - 8), 4);
-  PutLe(shorter, 56, std::uint32_t(blocks * ClipBlockSamples), 4);
-  PutLe(shorter, 64, std::uint32_t(blocks * ClipBlockBytes), 4);
-  return shorter;
+// The 68-byte header of a clip of `blocks` blocks, field by field as the layout gives it.
+Clip LayoutHeader(int blocks) {
+  Clip header(68, 0);
+  const auto tag = [&](std::size_t offset, const char* text) {
+    std::copy(text, text + 4, header.begin() + std::ptrdiff_t(offset));
+  };
+  tag(0, "RIFF");
+  PutLe(header, 4, 60 + 64 * blocks, 4);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  PutLe(header, 16, 28, 4);
+  PutLe(header, 20, 0x0161, 2);
+  PutLe(header, 22, 1, 2);
+  PutLe(header, 24, 8000, 4);
+  PutLe(header, 28, 1000, 4);
+  PutLe(header, 32, 64, 2);
+  PutLe(header, 34, 16, 2);
+  PutLe(header, 36, 10, 2);
+  PutLe(header, 38, 512, 4);
+  PutLe(header, 42, 0, 2);
+  PutLe(header, 44, 64, 4);
+  tag(48, "fact");
+  PutLe(header, 52, 4, 4);
+  PutLe(header, 56, 512 * blocks, 4);
+  tag(60, "data");
+  PutLe(header, 64, 64 * blocks, 4);
+  return header;
+}
+
+// A clip of `blocks` blocks: a sung vowel of `seconds`, then silence; the encoder's blocks behind
+// a header written here.
+Clip VowelClip(int blocks, double seconds) {
+  const Clip encoded = tools::wma::EncodeClip(testing::SyntheticVowel(seconds), blocks);
+  Clip clip = LayoutHeader(blocks);
+  clip.insert(clip.end(), encoded.begin() + 68, encoded.end());
+  return clip;
+}
+
+// 140 blocks, 9,028 bytes, as long as the shortest recitation.
+const Clip& ShortClip() {
+  static const Clip clip = VowelClip(140, 0.25);
+  return clip;
 }
 
 std::string RejectionOf(const Clip& clip) {
@@ -75,15 +110,17 @@ struct BrokenClip {
   std::string message;  // part of the ContentError's text
 };
 
+void PrintTo(const BrokenClip& broken, std::ostream* out) { *out << broken.name; }
+
 class BrokenLayout : public ::testing::TestWithParam<BrokenClip> {};
 
 TEST_P(BrokenLayout, IsRejectedNamingTheFieldAndBothValues) {
-  Clip clip = ShippedClip(17);
+  Clip clip = ShortClip();
   GetParam().breakIt(clip);
   EXPECT_NE(RejectionOf(clip).find(GetParam().message), std::string::npos) << RejectionOf(clip);
 }
 
-// Chapter 17: 9,028 bytes, 140 blocks.
+// 9,028 bytes, 140 blocks.
 INSTANTIATE_TEST_SUITE_P(
     EveryField, BrokenLayout,
     ::testing::Values(
@@ -127,6 +164,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "data chunk id at offset 60 is \"datA\", expected \"data\""},
         BrokenClip{"DataSizeDisagrees", [](Clip& c) { PutLe(c, 64, 9024, 4); },
                    "data chunk size at offset 64 is 9024, expected 8960"},
+        // Only the high half of a 4-byte field differs: a field read as 2 bytes would pass.
+        BrokenClip{"RiffSizeHighHalf", [](Clip& c) { c[7] = 1; },
+                   "RIFF size at offset 4 is 16786236, expected 9020"},
+        BrokenClip{"FormTypeHighHalf", [](Clip& c) { c[11] = 'X'; },
+                   "form type at offset 8 is \"WAVX\", expected \"WAVE\""},
+        BrokenClip{"FmtSizeHighHalf", [](Clip& c) { c[19] = 1; },
+                   "format chunk size at offset 16 is 16777244, expected 28"},
+        BrokenClip{"SampleRateHighHalf", [](Clip& c) { c[26] = 1; },
+                   "samples per second at offset 24 is 73536, expected 8000"},
+        BrokenClip{"ByteRateHighHalf", [](Clip& c) { c[31] = 1; },
+                   "average bytes per second at offset 28 is 16778216, expected 1000"},
+        BrokenClip{"SamplesPerBlockHighHalf", [](Clip& c) { c[40] = 1; },
+                   "samples per block at offset 38 is 66048, expected 512"},
+        BrokenClip{"SuperBlockAlignHighHalf", [](Clip& c) { c[47] = 1; },
+                   "super block align at offset 44 is 16777280, expected 64"},
+        BrokenClip{"FactTagHighHalf", [](Clip& c) { c[51] = 'T'; },
+                   "fact chunk id at offset 48 is \"facT\", expected \"fact\""},
+        BrokenClip{"FactSizeHighHalf", [](Clip& c) { c[54] = 1; },
+                   "fact chunk size at offset 52 is 65540, expected 4"},
+        BrokenClip{"SampleCountHighHalf", [](Clip& c) { c[59] = 1; },
+                   "sample count at offset 56 is 16848896, expected 71680 (512 x 140 blocks)"},
+        BrokenClip{"DataSizeHighHalf", [](Clip& c) { c[66] = 1; },
+                   "data chunk size at offset 64 is 74496, expected 8960"},
         BrokenClip{"CutShort", [](Clip& c) { c.resize(c.size() - 10); },
                    "RIFF size at offset 4 is 9020, expected 9010"},
         BrokenClip{"CutShortWithSizesFixed",
@@ -155,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenClip{"Empty", [](Clip& c) { c.clear(); }, "file is 0 bytes long"}),
     [](const ::testing::TestParamInfo<BrokenClip>& info) { return info.param.name; });
 
-TEST(ClipLayout, ParsesTheHeaderOfAShippedClip) {
-  const Clip clip = ShippedClip(17);
+TEST(ClipLayout, ParsesTheHeaderOfAClip) {
+  const Clip& clip = ShortClip();
   const ClipLayout layout = ParseClip(clip);
   EXPECT_EQ(layout.blocks, 140);
   EXPECT_EQ(layout.data.data(), clip.data() + 68);
@@ -165,38 +225,92 @@ TEST(ClipLayout, ParsesTheHeaderOfAShippedClip) {
   EXPECT_EQ(layout.decoderConfig.size(), 10u);
 }
 
-// ---- Shipped clips --------------------------------------------------------------------------
+TEST(ClipLayout, TheHeaderWrittenForAClipIsTheLayoutsHeader) {
+  for (int blocks : {1, 140, 650}) EXPECT_EQ(ClipHeader(blocks), LayoutHeader(blocks)) << blocks;
+}
 
-TEST(ShippedClips, EachDecodesToItsSampleCountWithoutDecoderErrors) {
-  for (const tools::ChapterFigures& figures : tools::Figures) {
-    SCOPED_TRACE("chapter " + std::to_string(figures.chapter));
-    const Clip clip = ShippedClip(figures.chapter);
-    const ClipDecoding decoding = DecodeClipBlocks(clip);
-    EXPECT_TRUE(decoding.failedBlocks.empty());
-    EXPECT_EQ(decoding.clip.samples.size(), std::size_t(figures.clipBlocks) * 512);
-    // The fact chunk promises exactly what decoding gives.
-    const std::uint32_t factCount =
-        clip[56] | clip[57] << 8 | clip[58] << 16 | std::uint32_t(clip[59]) << 24;
-    EXPECT_EQ(decoding.clip.samples.size(), factCount);
-    EXPECT_EQ(decoding.clip.sampleRate, 8000);
-    EXPECT_EQ(decoding.clip.channels, 1);
-    EXPECT_GT(Rms(decoding.clip.samples), 300.0) << "a recitation, not silence";
+// ---- Samples --------------------------------------------------------------------------------
+
+TEST(SampleToInt16, SaturatesAtAndPastFullScaleAndSilencesNaN) {
+  struct Case {
+    float decoded;
+    std::int16_t expected;
+  };
+  const Case cases[] = {
+      {0.0f, 0},       {1.0f, 32767},      {1.0001f, 32767},
+      {1.5f, 32767},   {2.0f, 32767},      {1e30f, 32767},
+      {-1.0f, -32768}, {-1.0001f, -32768}, {-1.5f, -32768},
+      {-2.0f, -32768}, {-1e30f, -32768},   {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SampleToInt16(c.decoded), c.expected) << c.decoded;
+}
+
+// A square wave at full scale comes back with overshoot and noise past full scale on its flat
+// tops: they must stay at the end of the range they passed, not wrap round to the other sign.
+TEST(DecodeClip, PeaksPastFullScaleKeepTheirSign) {
+  constexpr int Period = 64;
+  const std::vector<std::int16_t> source = testing::FullScaleSquareWave(1.0, Period);
+  const PcmClip decoded = DecodeClip(tools::wma::EncodeClip(source));
+  const auto& samples = decoded.samples;
+  ASSERT_GE(samples.size(), source.size() + tools::wma::EncoderDelay);
+  EXPECT_GT(std::count(samples.begin(), samples.end(), 32767), 10) << "no peak reached the top";
+  EXPECT_GT(std::count(samples.begin(), samples.end(), -32768), 10) << "none reached the bottom";
+  int wrongSign = 0;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const int phase = int(i % (Period / 2));
+    if (phase < 4 || phase >= Period / 2 - 4) continue;  // away from the edges
+    const std::int16_t sample = samples[i + tools::wma::EncoderDelay];
+    wrongSign += (source[i] > 0) != (sample > 0);
   }
+  EXPECT_EQ(wrongSign, 0);
 }
 
-TEST(ShippedClips, ShortestAndLongestHaveTheirLengths) {
-  EXPECT_EQ(DecodeClip(ShippedClip(17)).samples.size(), 71680u);  // 8.960 s
-  EXPECT_EQ(DecodeClip(ShippedClip(2)).samples.size(), 332800u);  // 41.600 s
+// Decodes a clip the plain way, independently of DecodeClip: a fresh packet copied for every block
+// and every float sample rounded through libm (halves away from zero, clamped, non-finite to 0).
+std::vector<std::int16_t> PlainDecoding(const Clip& clip) {
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_WMAV2);
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  context->sample_rate = 8000;
+  av_channel_layout_default(&context->ch_layout, 1);
+  context->bit_rate = 8000;
+  context->block_align = 64;
+  context->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
+  context->extradata = static_cast<std::uint8_t*>(av_mallocz(10 + AV_INPUT_BUFFER_PADDING_SIZE));
+  std::copy(clip.begin() + 38, clip.begin() + 48, context->extradata);
+  context->extradata_size = 10;
+  EXPECT_EQ(avcodec_open2(context, codec, nullptr), 0);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::vector<std::int16_t> samples;
+  for (std::size_t at = 68; at + 64 <= clip.size(); at += 64) {
+    av_new_packet(packet, 64);
+    std::copy(clip.begin() + std::ptrdiff_t(at), clip.begin() + std::ptrdiff_t(at + 64),
+              packet->data);
+    EXPECT_EQ(avcodec_send_packet(context, packet), 0);
+    av_packet_unref(packet);
+    while (avcodec_receive_frame(context, frame) == 0) {
+      const auto* in = reinterpret_cast<const float*>(frame->extended_data[0]);
+      for (int i = 0; i < frame->nb_samples; ++i)
+        samples.push_back(std::isfinite(in[i]) ? std::int16_t(std::lround(std::clamp(
+                                                     in[i] * 32768.0, -32768.0, 32767.0)))
+                                               : std::int16_t{0});
+      av_frame_unref(frame);
+    }
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  return samples;
 }
 
-TEST(ShippedClips, TenAndFourteenHaveOneLengthAndDifferentSound) {
-  const Clip ten = ShippedClip(10), fourteen = ShippedClip(14);
-  EXPECT_EQ(ten.size(), 18692u);
-  EXPECT_EQ(fourteen.size(), 18692u);
-  const PcmClip a = DecodeClip(ten), b = DecodeClip(fourteen);
-  ASSERT_EQ(a.samples.size(), 148992u);
-  ASSERT_EQ(b.samples.size(), 148992u);
-  EXPECT_NE(a.samples, b.samples);
+TEST(ShippedClips, DecodeSampleForSampleAsAPlainDecoding) {
+  for (int chapter = 0; chapter < ChapterCount; ++chapter) {
+    SCOPED_TRACE("chapter " + std::to_string(chapter));
+    const Clip clip = testing::ShippedAsset({AssetKind::RecitationClip, chapter});
+    const std::vector<std::int16_t> expected = PlainDecoding(clip);
+    ASSERT_EQ(expected.size(), (clip.size() - ClipHeaderBytes) / 64 * 512);
+    EXPECT_TRUE(DecodeClip(clip).samples == expected);
+  }
 }
 
 // ---- Bad blocks -----------------------------------------------------------------------------
@@ -225,7 +339,7 @@ std::vector<std::uint8_t> OverrunningBlock() {
 }
 
 TEST_F(QuietDecoder, ABlockTheDecoderRejectsCostsThatBlockAlone) {
-  const Clip good = FirstBlocks(ShippedClip(17), 40);
+  const Clip good = VowelClip(40, 40 * 0.064);
   const ClipDecoding intact = DecodeClipBlocks(good);
   ASSERT_TRUE(intact.failedBlocks.empty());
   constexpr int Bad = 20;
@@ -256,7 +370,7 @@ TEST_F(QuietDecoder, ABlockTheDecoderRejectsCostsThatBlockAlone) {
 // cope), half damage anything, sizes included (the layout checks must cope). Each must end in
 // samples for every block or in a ContentError.
 TEST_F(QuietDecoder, MutatedClipsDecodeOrAreRejectedCleanly) {
-  const Clip original = FirstBlocks(ShippedClip(3), 12);
+  const Clip original = VowelClip(12, 12 * 0.064);
   std::mt19937 random(20261213);
   auto pick = [&](std::size_t below) { return below == 0 ? 0 : std::size_t(random() % below); };
   int decoded = 0, rejected = 0;

@@ -5,6 +5,8 @@
 #   recitation_e2e.sh no-sound-server       NADRASIL COMPARE  (no server: a note, nothing breaks)
 #   recitation_e2e.sh closing-stops-clip    NADRASIL COMPARE  (Esc while chapter 2 plays ends it)
 #   recitation_e2e.sh server-lost-mid-clip  NADRASIL COMPARE  (the server dies while chapter 2 plays)
+#   recitation_e2e.sh repeats-with-pause    NADRASIL COMPARE  (chapter 17 repeated: twice, a pause)
+#   recitation_e2e.sh slow-keeps-voice      NADRASIL COMPARE  (chapter 17 slowly: 4/3, same voice)
 # Needs DISPLAY (skips without one) and a window manager that places windows where they ask to be
 # (tests/e2e/with_desktop.sh gives both). Uses the display's sound server if it has the null sink
 # "spk", otherwise starts its own; the server-lost case always starts its own, to kill it.
@@ -88,12 +90,26 @@ client_origin() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
 }
 
-# Clicks (or double-clicks with "2") at client point X Y of window W.
+# Clicks (or double-clicks with "2") at client point X Y of window W, with button B (1 unless
+# given).
 click_in() {
-  local window=$1 x=$2 y=$3 count=${4:-1} ox oy
+  local window=$1 x=$2 y=$3 count=${4:-1} button=${5:-1} ox oy
   read -r ox oy < <(client_origin "$window")
   xdotool mousemove --sync $((ox + x)) $((oy + y))
-  xdotool click --repeat "$count" --delay 60 1
+  xdotool click --repeat "$count" --delay 60 "$button"
+}
+
+# Chooses the Nth entry of the recitation control's right-button menu with the keyboard. The
+# pointer leaves the menu first, so that no entry is picked out under it.
+choose_verb() {
+  local entry=$1 ox oy
+  read -r ox oy < <(client_origin "$chapter_window")
+  click_in "$chapter_window" $control 1 3
+  sleep 0.5
+  xdotool mousemove --sync $((ox + 300)) $((oy + 20))
+  sleep 0.2
+  for _ in $(seq "$entry"); do xdotool key Down; done
+  xdotool key Return
 }
 
 # The reader's playback streams on the sound server.
@@ -241,6 +257,35 @@ case "$mode" in
     wait_for_note
     close_chapter_with_esc
     end_reader
+    ;;
+  repeats-with-pause)
+    # Two hearings and their pause, then a little into the third; stopped from the menu.
+    use_null_sink
+    seconds=$("$compare" --seconds 17) || fail "cannot decode the clip of chapter 17"
+    start_reader
+    open_chapter $hotspot_17
+    record_speaker
+    choose_verb 3
+    sleep "$(awk -v s="$seconds" 'BEGIN { print 2 * s + 0.5 + 1.5 }')"
+    choose_verb 2
+    sleep 0.5
+    stop_recording
+    close_chapter_with_esc
+    end_reader
+    "$compare" --repeated 17 "$work/speaker.raw" || fail "the speaker did not hear the clip twice"
+    ;;
+  slow-keeps-voice)
+    use_null_sink
+    seconds=$("$compare" --seconds 17) || fail "cannot decode the clip of chapter 17"
+    start_reader
+    open_chapter $hotspot_17
+    record_speaker
+    choose_verb 4
+    sleep "$(awk -v s="$seconds" 'BEGIN { print s * 4 / 3 + 1.5 }')"
+    stop_recording
+    close_chapter_with_esc
+    end_reader
+    "$compare" --slow 17 "$work/speaker.raw" || fail "the speaker did not hear the slow clip"
     ;;
   *) echo "unknown case $mode"; exit 2 ;;
 esac

@@ -3,12 +3,19 @@
 //   recitation_recording_compare --seconds CHAPTER       prints the clip's length in seconds
 //   recitation_recording_compare --write CHAPTER OUT.raw  writes the decoded clip, to listen to
 //   recitation_recording_compare CHAPTER RECORDING.raw   compares (raw: s16le, mono, 8000 Hz)
+//   recitation_recording_compare --repeated CHAPTER RECORDING.raw
+//   recitation_recording_compare --slow CHAPTER RECORDING.raw
 // The recording passes when, at the lag where it best matches the decoded clip, it holds every
 // sample of the clip, from the first to the last, with a normalised cross-correlation of at
 // least 0.9, and the clip's last audible quarter-second matches as well (the tail was not cut
 // off). Lags that put part of the clip outside the recording are tried too, taking the recording
 // as silent there, so that a recording that missed part of the clip is told apart from one that
 // does not match at all.
+// --repeated asks for two such hearings, the second starting half a second of silence after the
+// first ends. --slow asks for the clip at three quarters of its speed: from its first sound to its
+// last 4/3 as long as the clip's (within 20 ms), with the clip's long-term spectrum below 3 kHz
+// (bands within 1.5 dB, centroid within 2 per cent) and, window by window, its fundamental (within
+// 2 per cent).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,12 +23,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "content/content_store.h"
 #include "content/recitation_clip.h"
+#include "tests/support/voice_measures.h"
 
 namespace nadrasil {
 namespace {
@@ -30,6 +39,15 @@ constexpr double RequiredCorrelation = 0.9;
 constexpr std::size_t Rate = 8000;
 constexpr std::size_t TailWindow = Rate / 4;
 constexpr std::size_t SilencePadding = Rate;
+// Between two hearings of a repeated clip: half a second, give or take 20 ms.
+constexpr std::size_t RepeatPause = Rate / 2;
+constexpr std::size_t TimingTolerance = Rate / 50;
+constexpr double SlowStretch = 4.0 / 3.0;
+constexpr double PitchTolerance = 0.02;
+constexpr double SpectrumToleranceDecibels = 1.5;
+// The sound server resamples to the sink's rate and back for its monitor, and that takes about
+// 10 dB off the band above 3 kHz at any speed; spectra are compared below it.
+constexpr double FaithfulBelowHertz = 3000;
 
 using Samples = std::vector<std::int16_t>;
 
@@ -59,13 +77,15 @@ struct Match {
   double correlation = -1;
 };
 
-// Tries every lag at which the whole clip lies inside the recording.
-Match BestMatch(const Samples& clip, const Samples& recording) {
+// Tries every lag from `from` on at which the whole clip lies inside the recording.
+Match BestMatch(const Samples& clip, const Samples& recording, std::size_t from = 0) {
   const double clipEnergy = static_cast<double>(Dot(clip, clip));
-  std::int64_t windowEnergy = Dot({recording.data(), clip.size()}, {recording.data(), clip.size()});
+  if (from + clip.size() > recording.size()) return {};
+  std::int64_t windowEnergy =
+      Dot({recording.data() + from, clip.size()}, {recording.data() + from, clip.size()});
   Match best;
-  for (std::size_t lag = 0; lag + clip.size() <= recording.size(); ++lag) {
-    if (lag > 0) {
+  for (std::size_t lag = from; lag + clip.size() <= recording.size(); ++lag) {
+    if (lag > from) {
       const std::int32_t gone = recording[lag - 1];
       const std::int32_t come = recording[lag + clip.size() - 1];
       windowEnergy += std::int64_t{come} * come - std::int64_t{gone} * gone;
@@ -91,34 +111,162 @@ std::size_t LastAudibleWindow(const Samples& clip) {
   return 0;
 }
 
-int Compare(int chapter, const char* recordingPath) {
-  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
-  const Samples recorded = ReadRaw(recordingPath);
-  std::printf("clip: %zu samples (%.3f s); recording: %zu samples (%.3f s)\n", clip.size(),
-              double(clip.size()) / Rate, recorded.size(), double(recorded.size()) / Rate);
+Samples Padded(const Samples& recorded) {
   Samples recording(SilencePadding, 0);
   recording.insert(recording.end(), recorded.begin(), recorded.end());
   recording.insert(recording.end(), SilencePadding, 0);
+  return recording;
+}
 
-  const Match match = BestMatch(clip, recording);
+// Looks for one whole hearing of the clip in the padded recording, at a lag from `from` on, and
+// tells what it found. Returns the lag in the padded recording, or nothing.
+std::optional<std::size_t> FindHearing(const Samples& clip, const Samples& recording,
+                                       std::size_t recordedSize, std::size_t from,
+                                       const char* which) {
+  const Match match = BestMatch(clip, recording, from);
   const auto lag =
       static_cast<std::ptrdiff_t>(match.lag) - static_cast<std::ptrdiff_t>(SilencePadding);
-  std::printf("best lag: %td samples (%.3f s); correlation over the whole clip: %.4f\n", lag,
-              double(lag) / Rate, match.correlation);
+  std::printf("%s: best lag %td samples (%.3f s); correlation over the whole clip: %.4f\n", which,
+              lag, double(lag) / Rate, match.correlation);
 
   const std::size_t tail = LastAudibleWindow(clip);
   const double tailCorrelation = Correlation({clip.data() + tail, TailWindow},
                                              {recording.data() + match.lag + tail, TailWindow});
-  std::printf("last audible quarter-second (%.3f to %.3f s): correlation %.4f\n",
+  std::printf("%s: last audible quarter-second (%.3f to %.3f s): correlation %.4f\n", which,
               double(tail) / Rate, double(tail + TailWindow) / Rate, tailCorrelation);
 
   const bool matches = match.correlation >= RequiredCorrelation;
-  const bool whole = lag >= 0 && static_cast<std::size_t>(lag) + clip.size() <= recorded.size();
+  const bool whole = lag >= 0 && static_cast<std::size_t>(lag) + clip.size() <= recordedSize;
   const bool tailKept = tailCorrelation >= RequiredCorrelation;
-  if (!matches) std::printf("FAIL: the recording does not match the clip\n");
-  if (!whole) std::printf("FAIL: part of the clip lies outside the recording\n");
-  if (!tailKept) std::printf("FAIL: the end of the clip is missing from the recording\n");
-  return matches && whole && tailKept ? 0 : 1;
+  if (!matches) std::printf("FAIL: %s: the recording does not match the clip\n", which);
+  if (!whole) std::printf("FAIL: %s: part of the clip lies outside the recording\n", which);
+  if (!tailKept)
+    std::printf("FAIL: %s: the end of the clip is missing from the recording\n", which);
+  if (!(matches && whole && tailKept)) return std::nullopt;
+  return match.lag;
+}
+
+void PrintSizes(const Samples& clip, const Samples& recorded) {
+  std::printf("clip: %zu samples (%.3f s); recording: %zu samples (%.3f s)\n", clip.size(),
+              double(clip.size()) / Rate, recorded.size(), double(recorded.size()) / Rate);
+}
+
+int Compare(int chapter, const char* recordingPath) {
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  const Samples recorded = ReadRaw(recordingPath);
+  PrintSizes(clip, recorded);
+  return FindHearing(clip, Padded(recorded), recorded.size(), 0, "hearing") ? 0 : 1;
+}
+
+double RootMeanSquare(std::span<const std::int16_t> samples) {
+  return samples.empty() ? 0.0 : std::sqrt(double(Dot(samples, samples)) / double(samples.size()));
+}
+
+int CompareRepeated(int chapter, const char* recordingPath) {
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  const Samples recorded = ReadRaw(recordingPath);
+  PrintSizes(clip, recorded);
+  const Samples recording = Padded(recorded);
+  const auto first = FindHearing(clip, recording, recorded.size(), 0, "first hearing");
+  if (!first) return 1;
+  const auto second =
+      FindHearing(clip, recording, recorded.size(), *first + clip.size(), "second hearing");
+  if (!second) return 1;
+
+  const std::size_t pause = *second - (*first + clip.size());
+  const double pauseLoudness = RootMeanSquare({recording.data() + *first + clip.size(), pause});
+  std::printf(
+      "pause between the hearings: %zu samples (%.3f s), loudness %.1f against the clip's "
+      "%.1f\n",
+      pause, double(pause) / Rate, pauseLoudness, RootMeanSquare(clip));
+  bool pass = true;
+  if (pause + TimingTolerance < RepeatPause || pause > RepeatPause + TimingTolerance) {
+    std::printf("FAIL: the pause is not half a second\n");
+    pass = false;
+  }
+  if (pauseLoudness > RootMeanSquare(clip) / 100) {
+    std::printf("FAIL: the pause is not silent\n");
+    pass = false;
+  }
+  return pass ? 0 : 1;
+}
+
+int CompareSlow(int chapter, const char* recordingPath) {
+  using namespace nadrasil::testing;
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  const Samples recorded = ReadRaw(recordingPath);
+  PrintSizes(clip, recorded);
+  bool pass = true;
+  auto check = [&](bool ok, const char* failure) {
+    if (!ok) std::printf("FAIL: %s\n", failure);
+    pass = pass && ok;
+  };
+
+  // From the first sound to the last.
+  const std::vector<double> loudness = Loudness(clip);
+  const double threshold = *std::max_element(loudness.begin(), loudness.end()) / 100;
+  const std::vector<double> clipEdges = LoudEdges(clip, threshold);
+  const std::vector<double> heardEdges = LoudEdges(recorded, threshold);
+  if (clipEdges.empty() || heardEdges.empty()) {
+    std::printf("FAIL: nothing was heard\n");
+    return 1;
+  }
+  const double clipSpan = clipEdges.back() - clipEdges.front();
+  const double heardSpan = heardEdges.back() - heardEdges.front();
+  std::printf(
+      "sound from first to last: clip %.3f s, heard %.3f s (%.4f times; %+.1f ms from 4/3)\n",
+      clipSpan / Rate, heardSpan / Rate, heardSpan / clipSpan,
+      (heardSpan - SlowStretch * clipSpan) * 1000 / Rate);
+  check(std::abs(heardSpan - SlowStretch * clipSpan) <= TimingTolerance,
+        "the slow recitation does not last 4/3 of the clip");
+
+  // The same voice: the long-term spectrum and the fundamental.
+  const auto clipStart = static_cast<std::size_t>(clipEdges.front());
+  const auto heardStart = static_cast<std::size_t>(heardEdges.front());
+  std::vector<double> clipSpectrum =
+      LongTermSpectrum(std::span(clip).subspan(clipStart, static_cast<std::size_t>(clipSpan)));
+  std::vector<double> heardSpectrum = LongTermSpectrum(
+      std::span(recorded).subspan(heardStart, static_cast<std::size_t>(heardSpan)));
+  const auto faithfulBands = static_cast<std::size_t>(FaithfulBelowHertz / SpectrumBandHertz);
+  clipSpectrum.resize(faithfulBands);
+  heardSpectrum.resize(faithfulBands);
+  double worstBand = 0;
+  std::size_t worstAt = 0;
+  for (std::size_t band = 0; band < clipSpectrum.size(); ++band) {
+    std::printf("  %4.0f Hz: clip %6.1f dB, heard %6.1f dB\n", double(band) * SpectrumBandHertz,
+                clipSpectrum[band], heardSpectrum[band]);
+    if (clipSpectrum[band] < -30) continue;  // next to nothing there
+    const double difference = std::abs(heardSpectrum[band] - clipSpectrum[band]);
+    if (difference > worstBand) worstBand = difference, worstAt = band;
+  }
+  const double clipCentroid = SpectralCentroid(clipSpectrum);
+  const double heardCentroid = SpectralCentroid(heardSpectrum);
+  std::printf(
+      "long-term spectrum: largest band difference %.2f dB; centroid %.1f Hz, heard %.1f "
+      "Hz\n",
+      worstBand, clipCentroid, heardCentroid);
+  check(worstBand <= SpectrumToleranceDecibels, "the spectrum differs from the clip's");
+  check(std::abs(heardCentroid - clipCentroid) <= PitchTolerance * clipCentroid,
+        "the spectrum's centroid moved");
+
+  std::vector<double> ratios =
+      AlignedPitchRatios(clip, clipStart, recorded, heardStart, SlowStretch);
+  if (ratios.size() < 50) {
+    std::printf("FAIL: only %zu voiced windows to compare\n", ratios.size());
+    return 1;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios[ratios.size() / 2];
+  const auto close = std::count_if(ratios.begin(), ratios.end(), [](double ratio) {
+    return std::abs(ratio - 1) <= PitchTolerance;
+  });
+  std::printf(
+      "fundamental, heard against the clip, over %zu voiced windows: median ratio %.4f; "
+      "%.0f%% within 2%%\n",
+      ratios.size(), median, 100.0 * double(close) / double(ratios.size()));
+  check(std::abs(median - 1) <= PitchTolerance, "the pitch moved");
+  check(double(close) >= 0.8 * double(ratios.size()), "the pitch moved in many places");
+  return pass ? 0 : 1;
 }
 
 }  // namespace
@@ -137,10 +285,16 @@ int main(int argc, char** argv) {
                static_cast<std::streamsize>(clip.samples.size() * sizeof(std::int16_t)));
     return 0;
   }
+  if (argc == 4 && std::string(argv[1]) == "--repeated")
+    return nadrasil::CompareRepeated(std::atoi(argv[2]), argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--slow")
+    return nadrasil::CompareSlow(std::atoi(argv[2]), argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: %s CHAPTER RECORDING.raw | --seconds CHAPTER | --write CHAPTER OUT\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s [--repeated | --slow] CHAPTER RECORDING.raw | --seconds CHAPTER | --write "
+        "CHAPTER OUT\n",
+        argv[0]);
     return 2;
   }
   return nadrasil::Compare(std::atoi(argv[1]), argv[2]);

@@ -10,11 +10,11 @@
 #include <QWindow>
 #include <optional>
 
-#include "qt_support/qt_images.h"
 #include "content/chapter_catalogue.h"
 #include "main_window/hotspot.h"
-#include "tests/support/modal_probe.h"
 #include "tests/support/fake_audio_output.h"
+#include "tests/support/modal_probe.h"
+#include "tests/support/qt_image_readers.h"
 
 namespace nadrasil {
 namespace {
@@ -85,24 +85,26 @@ TEST_F(MainWindowTest, HasTheTitleIconPlaceAndFrameOfForm1) {
   EXPECT_FALSE(flags & (Qt::Tool & ~Qt::Window)) << "an ordinary window, with a taskbar button";
 }
 
+// The icon file as Qt's own ICO reader sees it is what the window must carry.
 TEST_F(MainWindowTest, TheIconHoldsBothImagesWithTheirMasksAsTransparency) {
   const QIcon icon = window_->windowIcon();
-  const auto images = store_.WindowIconImages();
+  const std::vector<QImage> expected =
+      testing::QtReadIco(store_.AssetBytes({AssetKind::WindowIcon}));
+  ASSERT_EQ(expected.size(), 2u);
   ASSERT_EQ(icon.availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}));
-  for (const IconImage& image : images) {
-    const int size = image.image.width;
+  for (const QImage& image : expected) {
+    const int size = image.width();
     const QImage shown = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shown.size(), QSize(size, size));
     int transparent = 0;
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
-        const QColor pixel = shown.pixelColor(x, y);
-        if (image.IsTransparent(x, y)) {
-          EXPECT_EQ(pixel.alpha(), 0) << size << ": " << x << "," << y;
+        const QColor want = image.pixelColor(x, y);
+        if (want.alpha() == 0) {
+          EXPECT_EQ(shown.pixelColor(x, y).alpha(), 0) << size << ": " << x << "," << y;
           ++transparent;
         } else {
-          const Rgb rgb = image.image.PixelAt(x, y);
-          EXPECT_EQ(pixel, QColor(rgb.red, rgb.green, rgb.blue)) << size << ": " << x << "," << y;
+          EXPECT_EQ(shown.pixelColor(x, y), want) << size << ": " << x << "," << y;
         }
       }
     EXPECT_GT(transparent, 0) << size;
@@ -110,7 +112,7 @@ TEST_F(MainWindowTest, TheIconHoldsBothImagesWithTheirMasksAsTransparency) {
 }
 
 TEST_F(MainWindowTest, ShowsTheMainArtUnscaledFromTheTopLeftCorner) {
-  const QImage art = ToQImage(store_.MainArtImage());
+  const QImage art = testing::QtReadJpeg(store_.AssetBytes({AssetKind::MainArt}));
   ASSERT_EQ(art.size(), QSize(573, 449));
   const QImage shown = window_->grab().toImage().convertToFormat(QImage::Format_RGB888);
   ASSERT_EQ(shown.size(), QSize(572, 447));
@@ -119,7 +121,7 @@ TEST_F(MainWindowTest, ShowsTheMainArtUnscaledFromTheTopLeftCorner) {
 }
 
 TEST_F(MainWindowTest, EnlargingShowsTheButtonFaceAndMovesNothing) {
-  const QImage art = ToQImage(store_.MainArtImage());
+  const QImage art = testing::QtReadJpeg(store_.AssetBytes({AssetKind::MainArt}));
   window_->resize(700, 520);
   QTest::qWait(10);
   const QImage shown = window_->grab().toImage().convertToFormat(QImage::Format_RGB888);

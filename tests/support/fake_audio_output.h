@@ -1,11 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "audio/sample_stream.h"
+
+namespace nadrasil {
+
+inline void PrintTo(const Playback& how, std::ostream* out) {
+  *out << "{speed " << how.speed << (how.repeat ? ", repeated}" : "}");
+}
+
+}  // namespace nadrasil
 
 namespace nadrasil::testing {
 
@@ -15,9 +26,10 @@ class FakeAudioOutput : public AudioOutput {
  public:
   enum class Request { Play, Stop };
 
-  void Play(std::shared_ptr<const PcmClip> clip, FailureHandler onFailure) override {
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override {
     requests_.push_back(Request::Play);
     played_.push_back(clip);
+    playedHow_.push_back(how);
     playing_ = std::move(clip);
     onFailure_ = std::move(onFailure);
   }
@@ -34,14 +46,25 @@ class FakeAudioOutput : public AudioOutput {
     if (onFailure_) std::exchange(onFailure_, nullptr)();
   }
 
+  // The first `count` samples the real output would send to the speaker for the clip playing
+  // now; fewer if the sound ends sooner.
+  std::vector<std::int16_t> Heard(std::size_t count) const {
+    std::vector<std::int16_t> samples(count);
+    if (!playing_) return {};
+    samples.resize(OpenStream(playing_, playedHow_.back())->Read(samples));
+    return samples;
+  }
+
   const std::shared_ptr<const PcmClip>& Playing() const { return playing_; }
   const std::vector<std::shared_ptr<const PcmClip>>& Played() const { return played_; }
+  const std::vector<Playback>& PlayedHow() const { return playedHow_; }
   const std::vector<Request>& Requests() const { return requests_; }
 
  private:
   std::shared_ptr<const PcmClip> playing_;
   FailureHandler onFailure_;
   std::vector<std::shared_ptr<const PcmClip>> played_;
+  std::vector<Playback> playedHow_;
   std::vector<Request> requests_;
 };
 

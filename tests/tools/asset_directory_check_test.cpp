@@ -1,24 +1,70 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
+#include "tests/support/jpeg_fixtures.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/tools/clip_fixtures.h"
+#include "tests/tools/commentary_fixtures.h"
 #include "tools/asset_check/asset_check.h"
+#include "tools/asset_check/chapter_figures.h"
 
 namespace nadrasil::tools {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A private copy of the shipped assets that a test may break.
+// The bytes of a complete set of assets made here, each meeting its rules and figures, no two
+// of one kind alike: pictures of their sizes, the icon and speaker fixtures, the commentary
+// fixtures and clips of each chapter's length.
+std::vector<std::uint8_t> FixtureAsset(AssetId id) {
+  const int n = id.chapter;
+  switch (id.kind) {
+    case AssetKind::MainArt:
+      return nadrasil::testing::EncodeJpeg(
+          nadrasil::testing::TexturedPicture(MainArtWidth, MainArtHeight));
+    case AssetKind::WindowIcon:
+      return nadrasil::testing::FixtureWindowIcon();
+    case AssetKind::SpeakerPicture:
+      return nadrasil::testing::FixtureSpeakerPicture();
+    case AssetKind::VerseImage:
+      return nadrasil::testing::EncodeJpeg(
+          nadrasil::testing::TexturedPicture(VerseImageWidth, VerseImageHeight, n));
+    case AssetKind::CommentaryText:
+      return testing::FixtureCommentary(n);
+    case AssetKind::RecitationClip:
+      return testing::FixtureClip(Figures[n].clipBlocks, 1000 + 300 * n);
+  }
+  return {};
+}
+
+void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A private copy of the fixture set that a test may break.
 class AssetDirectory : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    fixtures_ = new std::vector<std::vector<std::uint8_t>>;
+    for (int index = 0; index < AssetCount; ++index)
+      fixtures_->push_back(FixtureAsset(AssetAt(index)));
+  }
+  static void TearDownTestSuite() { delete fixtures_; }
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("nadrasil-assets-" +
+           ("nadrasil-assets-" + std::to_string(::getpid()) + "-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
-    fs::copy(NADRASIL_ASSETS_DIR, dir_, fs::copy_options::recursive);
+    for (int index = 0; index < AssetCount; ++index)
+      WriteFile(dir_ / AssetFileName(AssetAt(index)), (*fixtures_)[std::size_t(index)]);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -29,11 +75,14 @@ class AssetDirectory : public ::testing::Test {
     return rules;
   }
 
+  static std::vector<std::vector<std::uint8_t>>* fixtures_;
   fs::path dir_;
 };
+std::vector<std::vector<std::uint8_t>>* AssetDirectory::fixtures_ = nullptr;
 
-TEST_F(AssetDirectory, ShippedAssetsPass) {
-  for (const Problem& problem : CheckAssetDirectory(NADRASIL_ASSETS_DIR))
+// Keeps the cases below honest: the set as made has no problem.
+TEST_F(AssetDirectory, ACompleteSetPasses) {
+  for (const Problem& problem : CheckAssetDirectory(dir_))
     ADD_FAILURE() << problem.file << ": " << problem.rule;
 }
 
@@ -61,26 +110,55 @@ TEST_F(AssetDirectory, NamesTheFileWhoseBytesBreakItsFormat) {
   EXPECT_TRUE(ProblemsWith("commentary/06.txt").empty());
 }
 
-TEST_F(AssetDirectory, CountsTheWordEndingTatweelAcrossAllTexts) {
-  // A second word-ending tatweel in another, otherwise valid text breaks the rule for the set.
-  std::string text;
-  {
-    std::ifstream in(dir_ / "commentary/09.txt", std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), {});
+// The rules that hold for the commentaries as a set, each broken through a text that on its own
+// is still valid.
+class CommentarySet : public AssetDirectory {
+ protected:
+  // Writes the chapter's commentary changed by `change` and tells whether the set is reported
+  // for a rule that says `rule`.
+  bool SetReported(int chapter, const std::function<void(std::vector<std::uint8_t>&)>& change,
+                   const std::string& rule) {
+    std::vector<std::uint8_t> text = testing::FixtureCommentary(chapter);
+    change(text);
+    EXPECT_TRUE(CheckCommentary(text, chapter).empty()) << "the text alone must stay valid";
+    WriteFile(dir_ / AssetFileName({AssetKind::CommentaryText, chapter}), text);
+    for (const Problem& problem : CheckAssetDirectory(dir_))
+      if (problem.file == dir_ / "commentary" && problem.rule.find(rule) != std::string::npos)
+        return true;
+    return false;
   }
-  const std::size_t tatweel = text.find('\xDC');
-  ASSERT_NE(tatweel, std::string::npos);
-  const std::size_t wordEnd = text.find(' ', tatweel);
-  ASSERT_NE(wordEnd, std::string::npos);
-  text.erase(tatweel, 1);
-  text.insert(wordEnd - 1, "\xDC");  // same length and count, now ending a word
-  std::ofstream(dir_ / "commentary/09.txt", std::ios::binary | std::ios::trunc) << text;
 
-  bool reported = false;
-  for (const Problem& problem : CheckAssetDirectory(dir_))
-    reported |=
-        problem.file == dir_ / "commentary" && problem.rule.find("tatweel") != std::string::npos;
-  EXPECT_TRUE(reported);
+  static std::vector<std::uint8_t>::iterator FirstTatweel(std::vector<std::uint8_t>& text) {
+    return std::find(text.begin(), text.end(), std::uint8_t(testing::TatweelByte));
+  }
+};
+
+TEST_F(CommentarySet, WantsOneTatweelEndingAWordNotNone) {
+  // The set's one word-ending tatweel, made to stretch its word.
+  EXPECT_TRUE(SetReported(
+      testing::WordEndingTatweelChapter,
+      [](auto& text) { std::iter_swap(FirstTatweel(text) - 1, FirstTatweel(text)); },
+      "have 0 tatweel ending a word"));
+}
+
+TEST_F(CommentarySet, WantsOneTatweelEndingAWordNotTwo) {
+  // A stretching tatweel in another text, made to end its word.
+  EXPECT_TRUE(SetReported(
+      testing::WidestLineChapter,
+      [](auto& text) { std::iter_swap(FirstTatweel(text), FirstTatweel(text) + 1); },
+      "have 2 tatweel ending a word"));
+}
+
+TEST_F(CommentarySet, WantsOneLineOfTheWidestLength) {
+  // A letter in the first word of the widest line (the first) moved into the next line's.
+  EXPECT_TRUE(SetReported(
+      testing::WidestLineChapter,
+      [](auto& text) {
+        text.erase(text.begin() + 3);
+        const auto nextLine = std::find(text.begin(), text.end(), std::uint8_t('\n')) + 1;
+        text.insert(nextLine + 3, std::uint8_t(0xC8));
+      },
+      "have a longest line of 84 characters"));
 }
 
 }  // namespace

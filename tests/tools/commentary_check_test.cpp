@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "content/decoders.h"
-#include "tests/support/test_files.h"
+#include "tests/tools/commentary_fixtures.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
 
@@ -28,7 +28,7 @@ using Text = std::vector<std::uint8_t>;
 constexpr std::uint8_t Beh = 0xC8;  // an Arabic letter to put where a byte is replaced
 constexpr std::uint8_t TatweelByte = 0xDC, FathatanByte = 0xF0, DammaByte = 0xF5;
 
-Text Shipped(int chapter) { return testing::ShippedAsset({AssetKind::CommentaryText, chapter}); }
+using testing::FixtureCommentary;
 
 bool IsLetterByte(std::uint8_t byte) {
   const char16_t c = DecodeWindows1256(Bytes(&byte, 1)).front();
@@ -89,38 +89,24 @@ std::string Needs(const std::string& what, int found, int needed, int chapter) {
          " needs " + std::to_string(needed);
 }
 
-TEST(ShippedCommentary, EveryTextMeetsTheRulesAndItsChapterFigures) {
-  for (int chapter = 0; chapter < ChapterCount; ++chapter) {
-    const Text text = Shipped(chapter);
-    ASSERT_FALSE(text.empty()) << "chapter " << chapter;
-    EXPECT_THAT(CheckCommentary(text, chapter), IsEmpty()) << "chapter " << chapter;
-  }
-}
-
-TEST(ShippedCommentary, ExactlyOneTatweelInTheSetEndsAWord) {
-  int wordEnding = 0;
+// Keeps the cases below honest: only what each one breaks can make the check fail.
+TEST(CommentaryCheck, PassesTextsThatMeetEveryRuleAndFigure) {
   for (int chapter = 0; chapter < ChapterCount; ++chapter)
-    wordEnding += WordEndingTatweelCount(Shipped(chapter));
-  EXPECT_EQ(wordEnding, 1);
-}
-
-TEST(ShippedCommentary, TheLongestLineOfTheSetIsTheWidestAllowed) {
-  int longest = 0;
-  for (int chapter = 0; chapter < ChapterCount; ++chapter)
-    longest = std::max(longest, LongestLineLength(Shipped(chapter)));
-  EXPECT_EQ(longest, LongestCommentaryLine);
+    EXPECT_THAT(CheckCommentary(FixtureCommentary(chapter), chapter), IsEmpty())
+        << "chapter " << chapter;
 }
 
 TEST(CommentaryCheck, TurnsAwayAChapterThatDoesNotExist) {
-  EXPECT_THAT(CheckCommentary(Shipped(4), ChapterCount), ElementsAre(HasSubstr("does not exist")));
+  EXPECT_THAT(CheckCommentary(FixtureCommentary(4), ChapterCount),
+              ElementsAre(HasSubstr("does not exist")));
 }
 
 TEST(CommentaryCheck, ATextOfAnotherChapterMissesTheFigures) {
-  EXPECT_THAT(CheckCommentary(Shipped(9), 12),
+  EXPECT_THAT(CheckCommentary(FixtureCommentary(9), 12),
               Contains(Needs("tatweel", Figures[9].marks.tatweel, Figures[12].marks.tatweel, 12)));
 }
 
-// A shipped text broken in one way, and the message that must name the fault.
+// A text broken in one way, and the message that must name the fault.
 struct BrokenText {
   std::string name;
   int chapter;
@@ -135,7 +121,7 @@ class CommentaryCheckOfBrokenText : public ::testing::TestWithParam<BrokenText> 
 
 TEST_P(CommentaryCheckOfBrokenText, NamesTheFault) {
   const BrokenText& broken = GetParam();
-  Text text = Shipped(broken.chapter);
+  Text text = FixtureCommentary(broken.chapter);
   ASSERT_THAT(CheckCommentary(text, broken.chapter), IsEmpty());
   const std::string expected = broken.breakText(text);
   const Violations violations = CheckCommentary(text, broken.chapter);

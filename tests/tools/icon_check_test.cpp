@@ -7,17 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_files.h"
+#include "tests/support/picture_fixtures.h"
 #include "tools/asset_check/asset_check.h"
 
 namespace nadrasil::tools {
 namespace {
 
-using nadrasil::testing::ShippedAsset;
+using nadrasil::testing::FixtureSpeakerPicture;
+using nadrasil::testing::FixtureWindowIcon;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ByteVector = std::vector<std::uint8_t>;
+
+// The icon and the speaker picture are made here as the book's must be (tests/support/
+// picture_fixtures.h), then broken one way at a time.
 
 // Fixed places in the 1,078-byte icon: two 16-byte directory entries from byte 6, the 32x32
 // image from byte 38 and the 16x16 image from byte 782; in each image a 40-byte header, a 64-byte
@@ -79,7 +83,7 @@ const BrokenFile BrokenIcons[] = {
 class BrokenIcon : public ::testing::TestWithParam<BrokenFile> {};
 
 TEST_P(BrokenIcon, IsTurnedAwayForThatReasonAlone) {
-  ByteVector icon = ShippedAsset("window_icon.ico");
+  ByteVector icon = FixtureWindowIcon();
   GetParam().mutate(icon);
   EXPECT_THAT(CheckWindowIcon(icon), ElementsAre(HasSubstr(GetParam().message)));
 }
@@ -107,7 +111,7 @@ const BrokenFile BrokenSpeakers[] = {
 class BrokenSpeaker : public ::testing::TestWithParam<BrokenFile> {};
 
 TEST_P(BrokenSpeaker, IsTurnedAwayForThatReasonAlone) {
-  ByteVector speaker = ShippedAsset("speaker.dib");
+  ByteVector speaker = FixtureSpeakerPicture();
   GetParam().mutate(speaker);
   EXPECT_THAT(CheckSpeakerPicture(speaker), ElementsAre(HasSubstr(GetParam().message)));
 }
@@ -115,14 +119,15 @@ TEST_P(BrokenSpeaker, IsTurnedAwayForThatReasonAlone) {
 INSTANTIATE_TEST_SUITE_P(SpeakerCheck, BrokenSpeaker, ::testing::ValuesIn(BrokenSpeakers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IconCheck, ShippedIconAndSpeakerPass) {
-  EXPECT_THAT(CheckWindowIcon(ShippedAsset("window_icon.ico")), ElementsAre());
-  EXPECT_THAT(CheckSpeakerPicture(ShippedAsset("speaker.dib")), ElementsAre());
+// Keeps the cases above honest: only what each one breaks can make the check fail.
+TEST(IconCheck, AnIconAndASpeakerMadeAsTheBooksArePass) {
+  EXPECT_THAT(CheckWindowIcon(FixtureWindowIcon()), ElementsAre());
+  EXPECT_THAT(CheckSpeakerPicture(FixtureSpeakerPicture()), ElementsAre());
 }
 
 TEST(IconCheck, EveryShortenedFileIsTurnedAwayByItsLength) {
-  const ByteVector icon = ShippedAsset("window_icon.ico");
-  const ByteVector speaker = ShippedAsset("speaker.dib");
+  const ByteVector icon = FixtureWindowIcon();
+  const ByteVector speaker = FixtureSpeakerPicture();
   for (std::size_t length = 0; length < icon.size(); ++length)
     EXPECT_THAT(CheckWindowIcon(Bytes(icon.data(), length)),
                 ElementsAre(HasSubstr("it must be 1,078")));

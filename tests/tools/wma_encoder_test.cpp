@@ -9,59 +9,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <random>
 #include <vector>
 
 #include "content/recitation_clip.h"
-#include "tests/support/test_files.h"
+#include "tests/support/synthetic_sound.h"
 #include "tests/tools/wma_block_reader.h"
-#include "tools/asset_check/chapter_figures.h"
 #include "tools/wma/wma_tables.h"
 
 namespace nadrasil::tools {
 namespace {
 
+using nadrasil::testing::SyntheticVowel;
 using testing::ReadBlock;
 using testing::ReadWmaBlock;
-
-using nadrasil::testing::ShippedAsset;
 
 std::vector<ReadBlock> ReadEveryBlock(std::span<const std::uint8_t> clip) {
   std::vector<ReadBlock> blocks;
   for (std::size_t at = ClipHeaderBytes; at + 64 <= clip.size(); at += 64)
     blocks.push_back(ReadWmaBlock(clip.subspan(at, 64)));
   return blocks;
-}
-
-// A sung vowel: a glottal pulse train gliding from 100 to 160 Hz through three formants, with a
-// slow swell. Deterministic, voiced and speech-like in spectrum.
-std::vector<std::int16_t> SyntheticVowel(double seconds, double peak = 9000) {
-  const int count = int(seconds * 8000);
-  constexpr std::array<std::pair<double, double>, 3> formants{
-      {{700, 110}, {1220, 120}, {2600, 160}}};
-  std::vector<double> signal(std::size_t(count), 0.0);
-  double phase = 0;
-  for (int n = 0; n < count; ++n) {
-    const double t = double(n) / count;
-    const double f0 = 100 + 60 * t;
-    phase += 2 * std::numbers::pi * f0 / 8000;
-    double sample = 0;
-    for (int h = 1; h * f0 < 3500; ++h) {
-      const double f = h * f0;
-      double gain = 1.0 / h;  // a falling source spectrum
-      for (const auto& [centre, width] : formants)
-        gain *= 1 + 4 / (1 + std::pow((f - centre) / width, 2));
-      sample += gain * std::sin(h * phase);
-    }
-    signal[std::size_t(n)] = sample * std::sin(std::numbers::pi * t);  // swell in and out
-  }
-  const double top = *std::max_element(
-      signal.begin(), signal.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
-  std::vector<std::int16_t> pcm(signal.size());
-  for (std::size_t i = 0; i < pcm.size(); ++i)
-    pcm[i] = std::int16_t(std::lround(signal[i] / std::abs(top) * peak));
-  return pcm;
 }
 
 // The lag (0..2 blocks) at which the decoding best matches the source.
@@ -117,24 +84,6 @@ TEST(CoefficientCode, IsCompletePrefixFreeAndCoversEveryLevelRun) {
   EXPECT_EQ(runs + 2, wma::CoefSymbolCount);
   EXPECT_EQ(wma::CoefCodeBits[wma::EscapeSymbol], 12);
   EXPECT_EQ(wma::CoefCodeBits[wma::EndOfBlockSymbol], 6);
-}
-
-TEST(ShippedClips, EveryBlockEndsWithinItsBits) {
-  int coded = 0;
-  for (const ChapterFigures& figures : Figures) {
-    char name[32];
-    std::snprintf(name, sizeof name, "recitation/%02d.wav", figures.chapter);
-    const auto clip = ShippedAsset(name);
-    const auto blocks = ReadEveryBlock(clip);
-    ASSERT_EQ(int(blocks.size()), figures.clipBlocks) << name;
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-      EXPECT_EQ(blocks[b].error, "") << name << " block " << b;
-      EXPECT_LE(blocks[b].bitsUsed, 512) << name << " block " << b;
-      EXPECT_TRUE(blocks[b].paddingIsZero) << name << " block " << b;
-      coded += blocks[b].coded;
-    }
-  }
-  EXPECT_GT(coded, 3000) << "the clips should be mostly sound";
 }
 
 // From a whisper to full scale, over a voiced and a noisy signal: the gains cross every escape

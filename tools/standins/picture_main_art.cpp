@@ -36,7 +36,6 @@ struct FrameLine {
 const std::array<FrameLine, 3> FrameLines{
     {{0, 2, FrameInk}, {4, 1, FrameAccent}, {7, 1, FrameInk}}};
 
-const QString ExitWord = QString::fromUtf8("خروج");
 const QString TitleLines[] = {QString::fromUtf8("نَظْمُ"), QString::fromUtf8("نادراسيل")};
 const QString Subtitle = QString::fromUtf8("فِي أَحْكَامِ التِّلَاوَةِ");
 
@@ -126,7 +125,7 @@ QImage PaintMainArt() {
   for (const HotspotEntry& hotspot : Hotspots()) {
     const QRect button = PixelRect(hotspot.rect);
     if (hotspot.action.kind == HotspotAction::Kind::EndProgram)
-      PaintButton(painter, button, ExitWord, 2, 16);
+      PaintButton(painter, button, ToQString(ExitWord), 2, 16);
     else
       PaintButton(painter, button, ToQString(EntryAt(hotspot.action.chapter)->Title), 4, 17);
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,11 +69,18 @@ Spectrum StepsFor(const Spectrum& envelope, int gain) {
   return steps;
 }
 
+// The coded bins in steps, before rounding.
+Spectrum InSteps(const Spectrum& spectrum, const Spectrum& steps) {
+  Spectrum values{};
+  for (int k = 0; k < CodedBins; ++k) values[k] = spectrum[k] / steps[k];
+  return values;
+}
+
 // Levels with magnitudes under `zeroBelow` (in steps) dropped.
-Levels Quantise(const Spectrum& spectrum, const Spectrum& steps, double zeroBelow) {
+Levels Quantise(const Spectrum& values, double zeroBelow) {
   Levels levels{};
   for (int k = 0; k < CodedBins; ++k) {
-    const double value = spectrum[k] / steps[k];
+    const double value = values[k];
     const double size = std::abs(value);
     // Clamped to keep the conversion defined; any level this large is too wide to code anyway.
     const int magnitude = size < zeroBelow ? 0 : int(std::min(size + RoundingOffset, 1e6));
@@ -92,6 +100,36 @@ double CodingError(const Spectrum& spectrum, const Spectrum& steps, const Levels
   return error;
 }
 
+// Counts the levels a dead zone leaves standing at any gain from the bins' sizes in envelope
+// steps at gain 0. With the shortest code for each, that gives a floor under the bits of a
+// coding, and a gain or dead zone whose floor is over the block's bits is passed over without
+// quantising: most of the gain scan is spent below the first gain that fits. Only as many of the
+// largest sizes as could ever fit need sorting.
+class BitFloor {
+ public:
+  BitFloor(const Spectrum& spectrum, const Spectrum& envelope) {
+    for (int k = 0; k < CodedBins; ++k) sizes_[k] = std::abs(spectrum[k]) / envelope[k];
+    kept_ = std::min<std::size_t>(CodedBins, std::size_t(BlockBits / ShortestItemBits() + 1));
+    std::nth_element(sizes_.begin(), sizes_.begin() + std::ptrdiff_t(kept_) - 1, sizes_.end(),
+                     std::greater<>());
+    std::sort(sizes_.begin(), sizes_.begin() + std::ptrdiff_t(kept_), std::greater<>());
+  }
+
+  bool MayFit(int gain, double zeroBelow) const {
+    // Slightly above the real threshold, so that rounding can only undercount the levels.
+    const double threshold = zeroBelow * std::pow(10.0, gain / 20.0) * (1 + 1e-9);
+    const auto end = sizes_.begin() + std::ptrdiff_t(kept_);
+    const auto standing =
+        std::partition_point(sizes_.begin(), end, [&](double size) { return size >= threshold; }) -
+        sizes_.begin();
+    return 1 + GainBits(gain) + LspBits + int(standing) * ShortestItemBits() <= BlockBits;
+  }
+
+ private:
+  std::array<double, CodedBins> sizes_;
+  std::size_t kept_;  // the largest sizes, sorted, at the front
+};
+
 struct Coding {
   int gain = 0;
   Levels levels{};
@@ -101,21 +139,27 @@ struct Coding {
 };
 
 // The coding of a gain with the narrowest dead zone that fits, if any does.
-std::optional<Coding> BestAtGain(const Spectrum& spectrum, const Spectrum& envelope, int gain) {
+std::optional<Coding> BestAtGain(const Spectrum& spectrum, const Spectrum& envelope,
+                                 const BitFloor& floor, int gain) {
+  // Wider dead zones drop more levels and so take fewer bits: if the widest does not fit,
+  // none does.
+  if (!floor.MayFit(gain, DeadZones.back())) return std::nullopt;
   const Spectrum steps = StepsFor(envelope, gain);
+  const Spectrum values = InSteps(spectrum, steps);
   auto codingWith = [&](double zeroBelow) -> std::optional<Coding> {
-    Levels levels = Quantise(spectrum, steps, zeroBelow);
-    const std::optional<int> coefficientBits = CoefficientBits(levels, gain);
+    Levels levels = Quantise(values, zeroBelow);
+    const int headerBits = 1 + GainBits(gain) + LspBits;
+    const std::optional<int> coefficientBits =
+        CoefficientBits(levels, gain, BlockBits - headerBits);
     if (!coefficientBits) return std::nullopt;
-    const int bits = 1 + GainBits(gain) + LspBits + *coefficientBits;
+    const int bits = headerBits + *coefficientBits;
     if (bits > BlockBits) return std::nullopt;
     return Coding{gain, levels, bits, CodingError(spectrum, steps, levels), zeroBelow};
   };
-  // Wider dead zones drop more levels and so take fewer bits: if the widest does not fit,
-  // none does.
   if (!codingWith(DeadZones.back())) return std::nullopt;
   for (double zeroBelow : DeadZones)
-    if (auto coding = codingWith(zeroBelow)) return coding;
+    if (floor.MayFit(gain, zeroBelow))
+      if (auto coding = codingWith(zeroBelow)) return coding;
   return std::nullopt;
 }
 
@@ -136,9 +180,10 @@ std::array<std::uint8_t, BlockBytes> EncodeBlock(std::span<const double, WindowS
   // Bits fall as the gain rises except where the escape width narrows and a level may no
   // longer fit it, which the scan handles; at a large enough gain every level is zero and the
   // block surely fits.
+  const BitFloor floor(spectrum, envelope);
   std::optional<Coding> best;
   for (int gain = 1;; ++gain) {
-    const std::optional<Coding> coding = BestAtGain(spectrum, envelope, gain);
+    const std::optional<Coding> coding = BestAtGain(spectrum, envelope, floor, gain);
     if (!coding) continue;
     if (!best || coding->error < best->error) best = coding;
     if (coding->zeroBelow == DeadZones.front()) break;

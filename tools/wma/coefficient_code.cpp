@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/wma/coefficient_code.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tools/wma/wma_tables.h"
@@ -11,17 +12,15 @@ namespace {
 inline constexpr int RunBits = 9;
 inline constexpr int SignBits = 1;
 
-// First symbol of each level's runs.
-const std::array<int, CodedLevelCount + 1>& LevelFirstSymbols() {
-  static const std::array<int, CodedLevelCount + 1> first = [] {
-    std::array<int, CodedLevelCount + 1> symbols{};
-    symbols[0] = FirstLevelSymbol;
-    for (int level = 0; level < CodedLevelCount; ++level)
-      symbols[level + 1] = symbols[level] + CoefRunsPerLevel[level];
-    return symbols;
-  }();
-  return first;
-}
+// First symbol of each level's runs. (The tables it reads are constants, set before any code
+// runs.)
+const std::array<int, CodedLevelCount + 1> LevelFirstSymbols = [] {
+  std::array<int, CodedLevelCount + 1> symbols{};
+  symbols[0] = FirstLevelSymbol;
+  for (int level = 0; level < CodedLevelCount; ++level)
+    symbols[level + 1] = symbols[level] + CoefRunsPerLevel[level];
+  return symbols;
+}();
 
 // One coded coefficient: a code of its own, or the escape with level and run spelled out.
 struct Item {
@@ -32,7 +31,7 @@ struct Item {
 Item ItemFor(int magnitude, int run, int escapeLevelBits) {
   const int escapeBits = CoefCodeBits[EscapeSymbol] + escapeLevelBits + RunBits + SignBits;
   if (magnitude <= CodedLevelCount && run < CoefRunsPerLevel[magnitude - 1]) {
-    const int symbol = LevelFirstSymbols()[magnitude - 1] + run;
+    const int symbol = LevelFirstSymbols[magnitude - 1] + run;
     const int bits = CoefCodeBits[symbol] + SignBits;
     if (bits <= escapeBits) return {symbol, bits};
   }
@@ -48,6 +47,12 @@ int LastNonZero(const Levels& levels) {
 
 }  // namespace
 
+int ShortestItemBits() {
+  static const int shortest =
+      *std::min_element(CoefCodeBits.begin() + FirstLevelSymbol, CoefCodeBits.end()) + SignBits;
+  return shortest;
+}
+
 int EscapeLevelBits(int gain) {
   if (gain < 15) return 13;
   if (gain < 32) return 12;
@@ -56,7 +61,7 @@ int EscapeLevelBits(int gain) {
   return 9;
 }
 
-std::optional<int> CoefficientBits(const Levels& levels, int gain) {
+std::optional<int> CoefficientBits(const Levels& levels, int gain, int limit) {
   const int width = EscapeLevelBits(gain);
   const int last = LastNonZero(levels);
   int bits = 0, position = 0;
@@ -66,6 +71,7 @@ std::optional<int> CoefficientBits(const Levels& levels, int gain) {
     const Item item = ItemFor(magnitude, k - position, width);
     if (!item.symbol && magnitude >= (1 << width)) return std::nullopt;
     bits += item.bits;
+    if (bits > limit) return bits;
     position = k + 1;
   }
   // The end code may be left out only when the last coefficient fills the last bin.

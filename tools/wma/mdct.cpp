@@ -3,39 +3,51 @@
 
 #include <cmath>
 #include <numbers>
-#include <vector>
+#include <stdexcept>
+
+extern "C" {
+#include <libavutil/tx.h>
+}
 
 namespace nadrasil::tools::wma {
 namespace {
 
-// The window folded into the cosine basis: one row of 1024 weights per bin. A direct product
-// is fast enough for clips of a few hundred blocks and leaves nothing to get wrong.
-struct MdctBasis {
-  std::vector<double> weights;
-
-  MdctBasis() : weights(std::size_t{BlockSamples} * WindowSamples) {
+// libavutil's forward MDCT of length 512 computes exactly the sum above (FFT-based, O(N log N)):
+// X[k] = sum over 1024 n of in[n] cos(pi / 512 (n + 0.5 + 256) (k + 0.5)). The window is ours.
+class Transform {
+ public:
+  Transform() {
+    const double scale = 1.0;
+    if (av_tx_init(&context_, &run_, AV_TX_DOUBLE_MDCT, 0, BlockSamples, &scale, AV_TX_UNALIGNED) <
+        0)
+      throw std::runtime_error("libavutil cannot make a 512-point MDCT");
     constexpr double pi = std::numbers::pi;
-    for (int k = 0; k < BlockSamples; ++k)
-      for (int n = 0; n < WindowSamples; ++n) {
-        const double window = std::sin(pi * (n + 0.5) / WindowSamples);
-        const double phase = 2 * pi / WindowSamples * (n + 0.5 + WindowSamples / 4.0) * (k + 0.5);
-        weights[std::size_t(k) * WindowSamples + n] = window * std::cos(phase);
-      }
+    for (int n = 0; n < WindowSamples; ++n) window_[n] = std::sin(pi * (n + 0.5) / WindowSamples);
   }
+  ~Transform() { av_tx_uninit(&context_); }
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  Spectrum operator()(std::span<const double, WindowSamples> samples) const {
+    std::array<double, WindowSamples> windowed;
+    for (int n = 0; n < WindowSamples; ++n) windowed[n] = samples[n] * window_[n];
+    Spectrum spectrum;
+    run_(context_, spectrum.data(), windowed.data(), sizeof(double));
+    return spectrum;
+  }
+
+ private:
+  AVTXContext* context_ = nullptr;
+  av_tx_fn run_ = nullptr;
+  std::array<double, WindowSamples> window_;
 };
 
 }  // namespace
 
 Spectrum ForwardMdct(std::span<const double, WindowSamples> samples) {
-  static const MdctBasis basis;
-  Spectrum spectrum{};
-  for (int k = 0; k < BlockSamples; ++k) {
-    const double* row = &basis.weights[std::size_t(k) * WindowSamples];
-    double sum = 0;
-    for (int n = 0; n < WindowSamples; ++n) sum += row[n] * samples[n];
-    spectrum[k] = sum;
-  }
-  return spectrum;
+  // A context keeps scratch space of its own: one per thread.
+  thread_local const Transform transform;
+  return transform(samples);
 }
 
 }  // namespace nadrasil::tools::wma

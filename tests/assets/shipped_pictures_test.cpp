@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the shipped pictures must show for the windows that draw them to make sense: buttons
 // where the hotspots are, verse rows as the chapter has verses, an icon with nothing but black,
-// white and transparency.
+// white and transparency, a loudspeaker facing its sound.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +9,6 @@
 
 #include "content/decoders.h"
 #include "main_window/hotspot_table.h"
-#include "qt_support/conversions.h"
 #include "tests/support/test_files.h"
 #include "tools/asset_check/chapter_figures.h"
 
@@ -121,8 +120,10 @@ TEST_F(MainArt, FrameLineRunsAlongAllFourEdges) {
 
 TEST_F(MainArt, EveryHotspotLiesExactlyOnALetteredButton) {
   for (const HotspotEntry& hotspot : Hotspots()) {
-    const QRect r = PixelRect(hotspot.rect);
-    const int left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
+    // At 15 twips to the pixel; inclusive edges.
+    const int left = hotspot.rect.left / 15, top = hotspot.rect.top / 15;
+    const int right = left + hotspot.rect.width / 15 - 1,
+              bottom = top + hotspot.rect.height / 15 - 1;
     SCOPED_TRACE(std::string(hotspot.name));
     // The button's outline is the hotspot's outermost pixel ring ...
     for (const Span edge : {Span{left, top, right, top}, Span{left, bottom, right, bottom},

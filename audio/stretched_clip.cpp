@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "audio/stretched_clip.h"
+
+#include <soundtouch/SoundTouch.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace nadrasil {
+namespace {
+
+// SoundTouch works on floats with full scale 1.
+constexpr float FullScale = 32768.0f;
+// How much of the clip goes in at a time: 32 ms, small enough that the first stretched samples
+// come out after little more than the stretcher's own look-ahead.
+constexpr std::size_t FeedFrames = 256;
+
+std::int16_t ToSample(float value) {
+  const float scaled = std::round(value * FullScale);
+  return static_cast<std::int16_t>(std::clamp(scaled,
+                                              float{std::numeric_limits<std::int16_t>::min()},
+                                              float{std::numeric_limits<std::int16_t>::max()}));
+}
+
+}  // namespace
+
+// SoundTouch's own settings follow the tempo: its sequence and search windows are tuned for the
+// speed asked for, which suits speech at these mild stretches.
+StretchedClip::StretchedClip(std::shared_ptr<const PcmClip> clip, double speed)
+    : clip_(std::move(clip)), stretcher_(std::make_unique<soundtouch::SoundTouch>()) {
+  stretcher_->setSampleRate(static_cast<unsigned>(clip_->sampleRate));
+  stretcher_->setChannels(static_cast<unsigned>(clip_->channels));
+  stretcher_->setTempo(speed);
+}
+
+StretchedClip::~StretchedClip() = default;
+
+std::size_t StretchedClip::Read(std::span<std::int16_t> out) {
+  const auto channels = static_cast<std::size_t>(clip_->channels);
+  const std::size_t wanted = out.size() / channels;
+  while (stretcher_->numSamples() < wanted && !flushed_) FeedMore();
+
+  buffer_.resize(wanted * channels);
+  const std::size_t frames =
+      stretcher_->receiveSamples(buffer_.data(), static_cast<unsigned>(wanted));
+  std::transform(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(frames * channels),
+                 out.begin(), ToSample);
+  return frames * channels;
+}
+
+// Gives the stretcher the next piece of the clip or, once it has all of it, has it finish the
+// end: it holds back the last part of its input until then.
+void StretchedClip::FeedMore() {
+  const auto channels = static_cast<std::size_t>(clip_->channels);
+  const std::vector<std::int16_t>& samples = clip_->samples;
+  if (taken_ >= samples.size()) {
+    stretcher_->flush();
+    flushed_ = true;
+    return;
+  }
+  const std::size_t count = std::min(FeedFrames * channels, samples.size() - taken_);
+  buffer_.resize(count);
+  std::transform(samples.begin() + static_cast<std::ptrdiff_t>(taken_),
+                 samples.begin() + static_cast<std::ptrdiff_t>(taken_ + count), buffer_.begin(),
+                 [](std::int16_t sample) { return static_cast<float>(sample) / FullScale; });
+  stretcher_->putSamples(buffer_.data(), static_cast<unsigned>(count / channels));
+  taken_ += count;
+}
+
+}  // namespace nadrasil

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+namespace nadrasil {
+
+// A shared library opened at run time rather than at start-up, for what only some uses of the
+// program need. Failures throw ContentError with the library's or the symbol's name and the
+// system's reason.
+class SharedLibrary {
+ public:
+  // Opens the library by file name (found as the dynamic linker finds any library).
+  explicit SharedLibrary(std::string fileName);
+  ~SharedLibrary();
+  SharedLibrary(const SharedLibrary&) = delete;
+  SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+  // The address of a function of the library, as the caller's pointer type.
+  template <typename Function>
+  Function* Find(const char* name) const {
+    return reinterpret_cast<Function*>(Address(name));
+  }
+
+ private:
+  void* Address(const char* name) const;
+
+  std::string fileName_;
+  void* handle_;
+};
+
+}  // namespace nadrasil

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/shared_library.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/content_error.h"
+#include "content/libav.h"
+
+namespace nadrasil {
+namespace {
+
+std::string ErrorOf(void (*attempt)()) {
+  try {
+    attempt();
+  } catch (const ContentError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(SharedLibrary, FindsAFunctionOfALoadedLibrary) {
+  const SharedLibrary math("libm.so.6");
+  EXPECT_EQ(math.Find<double(double)>("cos")(0.0), 1.0);
+  EXPECT_EQ(math.Find<double(double, double)>("pow")(2.0, 10.0), 1024.0);
+}
+
+// What the user is told when a library that recitations need is missing.
+TEST(SharedLibrary, AMissingLibraryOrFunctionIsNamedWithTheReason) {
+  const std::string library = ErrorOf([] { SharedLibrary("libnadrasil-absent.so.7"); });
+  EXPECT_NE(library.find("cannot load libnadrasil-absent.so.7: "), std::string::npos) << library;
+  EXPECT_NE(library.find("No such file"), std::string::npos) << library;
+  const std::string function =
+      ErrorOf([] { SharedLibrary("libm.so.6").Find<void()>("no_such_function"); });
+  EXPECT_NE(function.find("libm.so.6 has no no_such_function"), std::string::npos) << function;
+}
+
+TEST(Libav, LoadsTheDecoderOfTheMajorVersionBuiltAgainst) {
+  const Libav& av = LoadLibav();
+  const AVCodec* codec = av.findDecoder(AV_CODEC_ID_WMAV2);
+  ASSERT_NE(codec, nullptr);
+  EXPECT_STREQ(codec->name, "wmav2");
+  EXPECT_EQ(&LoadLibav(), &av) << "loaded once";
+}
+
+}  // namespace
+}  // namespace nadrasil

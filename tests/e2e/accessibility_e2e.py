@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Reads the reader's windows as a screen reader does: over the desktop's accessibility bus
+(AT-SPI), not from the widgets. Every hotspot of the table of contents must be a button named by
+what is painted under it and lying over it; a chapter window's controls must have Arabic names
+and roles a screen reader can use, and its commentary must be readable.
+
+    accessibility_e2e.py NADRASIL ASSETS_DIR
+
+Needs DISPLAY (exits 77, skipped, without one), at-spi2-core and python3-pyatspi. Runs itself in
+a session bus of its own, starts the accessibility bus there and stops it at the end.
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+from book_facts import CHAPTER_TITLES, EXIT_WORD, PAINTED_BUTTONS, painted_centre
+import windows_e2e
+from windows_e2e import check, failures, wait_for
+
+SKIP = 77
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+OWN_SESSION = "NADRASIL_ACCESSIBILITY_SESSION"
+
+BACK_BUTTON = "رجوع"
+COMMENTARY = "الشرح"
+VERSE_PICTURE = "أبيات المتن"
+RECITATION = "تلاوة الأبيات"
+
+
+def accessibility_bus_ready():
+    # Asked without activating it: the bus daemon would otherwise start a launcher of its own.
+    reply = subprocess.run(["dbus-send", "--session", "--print-reply",
+                            "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+                           capture_output=True, text=True).stdout
+    return "boolean true" in reply
+
+
+def descendants(node, depth=0):
+    for child in node:
+        if child is None or depth > 12:
+            continue
+        yield child
+        yield from descendants(child, depth + 1)
+
+
+def application(pyatspi, pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def top_level(app, role, name):
+    for window in app:
+        if window is not None and window.getRoleName() == role and window.name == name:
+            return window
+    return None
+
+
+def screen_rect(pyatspi, node):
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.x, extents.y, extents.width, extents.height
+
+
+def check_main_window(pyatspi, app, client):
+    window = wait_for(lambda: top_level(app, "frame", "Nadrasil"))
+    if not check(window, "no frame named Nadrasil on the accessibility bus: " +
+                 ", ".join(f"{w.getRoleName()} {w.name!r}" for w in app if w is not None)):
+        return
+    buttons = [n for n in descendants(window) if n.getRoleName() == "push button"]
+    names = [b.name for b in buttons]
+    check(sorted(names) == sorted(CHAPTER_TITLES + [EXIT_WORD]),
+          f"main window buttons: {names}")
+    # A screen reader's click lands on the painted button it announces.
+    for index, name in enumerate(CHAPTER_TITLES + [EXIT_WORD]):
+        for button in buttons:
+            if button.name == name:
+                x, y, width, height = screen_rect(pyatspi, button)
+                where = (x - client[0], y - client[1], width, height)
+                check(where == PAINTED_BUTTONS[index], f"button {name!r} at {where}")
+    print(f"main window: {len(buttons)} buttons: {', '.join(repr(n) for n in names)}")
+
+
+def commentary_of(assets, chapter):
+    with open(os.path.join(assets, "commentary", f"{chapter:02}.txt"), "rb") as f:
+        return f.read().decode("cp1256")
+
+
+def check_chapter_window(pyatspi, app, chapter, assets):
+    title = CHAPTER_TITLES[chapter]
+    window = wait_for(lambda: top_level(app, "dialog", title))
+    if not check(window, f"chapter {chapter}: no dialog titled {title!r} on the accessibility bus"):
+        return
+    controls = {}
+    for node in descendants(window):
+        controls.setdefault((node.getRoleName(), node.name), node)
+    print(f"chapter {chapter}: " + ", ".join(f"{role} {name!r}" for role, name in controls))
+
+    back = controls.get(("push button", BACK_BUTTON))
+    if check(back, f"chapter {chapter}: no push button {BACK_BUTTON!r}"):
+        check(back.getState().contains(pyatspi.STATE_FOCUSED),
+              f"chapter {chapter}: the back button is not announced as focused")
+    check(("image", VERSE_PICTURE) in controls, f"chapter {chapter}: no image {VERSE_PICTURE!r}")
+    recitation = controls.get(("push button", RECITATION))
+    if check(recitation, f"chapter {chapter}: no push button {RECITATION!r}"):
+        check(recitation.getState().contains(pyatspi.STATE_FOCUSABLE),
+              f"chapter {chapter}: the recitation control is not focusable")
+        check("مرتين" in recitation.description and "الإدخال" in recitation.description,
+              f"chapter {chapter}: the recitation control does not say how to play: "
+              f"{recitation.description!r}")
+    commentary = controls.get(("text", COMMENTARY))
+    if check(commentary, f"chapter {chapter}: no text {COMMENTARY!r}"):
+        state = commentary.getState()
+        check(not state.contains(pyatspi.STATE_EDITABLE) and state.contains(pyatspi.STATE_FOCUSABLE),
+              f"chapter {chapter}: the commentary is not a focusable, read-only text")
+        text = commentary.queryText()
+        shown = text.getText(0, text.characterCount)
+        check(shown.replace("\u2029", "\n") == commentary_of(assets, chapter).replace("\r\n", "\n"),
+              f"chapter {chapter}: the commentary reads {shown[:40]!r}...")
+
+
+def drive(nadrasil, assets):
+    import pyatspi  # only once the accessibility bus is up
+
+    env = {**os.environ, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+    env.pop("NO_AT_BRIDGE", None)
+    process = subprocess.Popen([nadrasil], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    windows_e2e.started.append(process)
+    main_window = wait_for(lambda: windows_e2e.window_by_title(process.pid, "Nadrasil"))
+    if not check(main_window, "the main window did not show"):
+        return 1
+    time.sleep(0.5)
+    client = windows_e2e.geometry(main_window)
+    app = wait_for(lambda: application(pyatspi, process.pid))
+    if not check(app, "the reader is not on the accessibility bus"):
+        return 1
+    print(f"application {app.name!r}")
+    check_main_window(pyatspi, app, client)
+
+    # Both arrangements: chapter 0 (the introduction) and an ordinary chapter.
+    for chapter in (0, 3):
+        window = windows_e2e.open_chapter(process.pid, client, painted_centre(chapter), chapter)
+        if window:
+            check_chapter_window(pyatspi, app, chapter, assets)
+            windows_e2e.run("xdotool", "key", "Escape")
+            check(wait_for(lambda: windows_e2e.gone(window)), f"Esc did not close chapter {chapter}")
+
+    windows_e2e.click(client, painted_centre(len(CHAPTER_TITLES)))
+    check(windows_e2e.ended(process) == 0, "the exit word did not end the program")
+    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+def main():
+    if not os.environ.get("DISPLAY"):
+        print("no X display: skipped")
+        return SKIP
+    if not os.environ.get(OWN_SESSION):
+        return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv],
+                               env={**os.environ, OWN_SESSION: "1"})
+    launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], start_new_session=True,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not wait_for(accessibility_bus_ready):
+            print("FAIL: the accessibility bus did not start")
+            return 1
+        return drive(*sys.argv[1:3])
+    finally:
+        for leftover in windows_e2e.started:
+            if leftover.poll() is None:
+                leftover.kill()
+        os.killpg(launcher.pid, signal.SIGTERM)
+        launcher.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

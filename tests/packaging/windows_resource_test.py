@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Compiles the program's Windows resource script with the MinGW resource compiler and reads the
+compiled resource back, byte by byte, with a reader of the .res format of its own: the version
+information and the icon must be those a Windows program file of the reader carries.
+
+    windows_resource_test.py RESOURCE_SCRIPT WINDOW_ICON_ICO
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
+WINDRES = "x86_64-w64-mingw32-windres"
+
+# What the program file says of itself.
+EXPECTED_STRINGS = {
+    "CompanyName": "*****",
+    "ProductName": "Nadrasil",
+    "FileVersion": "1.00",
+    "ProductVersion": "1.00",
+    "InternalName": "Nadrasil",
+    "OriginalFilename": "Nadrasil.exe",
+}
+VERSION_1_0_0_0 = (0x00010000, 0x00000000)
+VFT_APP = 1
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+    return condition
+
+
+def name_or_id(data, offset):
+    """A resource type or name: 0xFFFF and a number, or a zero-ended UTF-16 string."""
+    (first,) = struct.unpack_from("<H", data, offset)
+    if first == 0xFFFF:
+        return struct.unpack_from("<H", data, offset + 2)[0], offset + 4
+    end = offset
+    while struct.unpack_from("<H", data, end)[0] != 0:
+        end += 2
+    return data[offset:end].decode("utf-16-le"), end + 2
+
+
+def resources(data):
+    """(type, name, language, bytes) of every entry of a .res file."""
+    offset, found = 0, []
+    while offset + 8 <= len(data):
+        data_size, header_size = struct.unpack_from("<II", data, offset)
+        kind, after = name_or_id(data, offset + 8)
+        name, after = name_or_id(data, after)
+        after = (after + 3) & ~3
+        _, _, language, _, _ = struct.unpack_from("<IHHII", data, after)
+        body = offset + header_size
+        if data_size:
+            found.append((kind, name, language, data[body:body + data_size]))
+        offset = (body + data_size + 3) & ~3
+    return found
+
+
+def version_block(data, offset):
+    """One block of a VS_VERSIONINFO tree: key, value bytes, text flag, children, end."""
+    length, value_length, is_text = struct.unpack_from("<HHH", data, offset)
+    key_start = offset + 6
+    key_end = key_start
+    while struct.unpack_from("<H", data, key_end)[0] != 0:
+        key_end += 2
+    key = data[key_start:key_end].decode("utf-16-le")
+    value_start = (key_end + 2 + 3) & ~3
+    value_size = value_length * 2 if is_text else value_length
+    value = data[value_start:value_start + value_size]
+    children, child = [], (value_start + value_size + 3) & ~3
+    end = offset + length
+    while child < end:
+        block = version_block(data, child)
+        children.append(block)
+        child = (block["end"] + 3) & ~3
+    return {"key": key, "value": value, "text": is_text, "children": children, "end": end}
+
+
+def check_version(data):
+    root = version_block(data, 0)
+    check(root["key"] == "VS_VERSION_INFO", f"version block {root['key']!r}")
+    fixed = struct.unpack("<13I", root["value"])
+    check(fixed[0] == 0xFEEF04BD, "no VS_FIXEDFILEINFO signature")
+    check(fixed[2:4] == VERSION_1_0_0_0, f"file version {fixed[2]:#x} {fixed[3]:#x}")
+    check(fixed[4:6] == VERSION_1_0_0_0, f"product version {fixed[4]:#x} {fixed[5]:#x}")
+    check(fixed[9] == VFT_APP, f"file type {fixed[9]}")
+    blocks = {child["key"]: child for child in root["children"]}
+    tables = blocks["StringFileInfo"]["children"] if "StringFileInfo" in blocks else []
+    check([t["key"] for t in tables] == ["040904B0"] or [t["key"] for t in tables] == ["040904b0"],
+          f"string tables {[t['key'] for t in tables]}: not one for language 0x0409, code page 1200")
+    strings = {}
+    for table in tables:
+        for entry in table["children"]:
+            strings[entry["key"]] = entry["value"].decode("utf-16-le").rstrip("\0")
+    check(strings == EXPECTED_STRINGS, f"version strings {strings}")
+    translation = blocks.get("VarFileInfo", {"children": []})["children"]
+    check(len(translation) == 1 and struct.unpack("<HH", translation[0]["value"]) == (0x0409, 1200),
+          "VarFileInfo does not name language 0x0409, code page 1200")
+
+
+def check_icon(found, ico_path):
+    with open(ico_path, "rb") as f:
+        ico = f.read()
+    _, _, count = struct.unpack_from("<HHH", ico, 0)
+    images = []
+    for i in range(count):
+        width, height, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+        images.append((width, height, ico[offset:offset + size]))
+    groups = [r for r in found if r[0] == RT_GROUP_ICON]
+    if not check(len(groups) == 1, f"{len(groups)} icon groups"):
+        return
+    group = groups[0][3]
+    _, _, entries = struct.unpack_from("<HHH", group, 0)
+    icons = {r[1]: r[3] for r in found if r[0] == RT_ICON}
+    shown = []
+    for i in range(entries):
+        width, height, _, _, _, _, size, icon_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+        shown.append((width, height, icons.get(icon_id)))
+    check([(w, h) for w, h, _ in shown] == [(32, 32), (16, 16)],
+          f"icon images {[(w, h) for w, h, _ in shown]}")
+    check(shown == images, "the icon images differ from those of the built-in icon")
+
+
+def main():
+    script, ico = sys.argv[1], sys.argv[2]
+    if not shutil.which(WINDRES):
+        print(f"FAIL: {WINDRES} not found (binutils-mingw-w64-x86-64)")
+        return 1
+    with tempfile.TemporaryDirectory(prefix="nadrasil-rc-") as work:
+        res = os.path.join(work, "nadrasil.res")
+        # The host's C preprocessor: the script includes no Windows header.
+        result = subprocess.run([WINDRES, "--preprocessor=cpp", "--preprocessor-arg=-P",
+                                 "-i", script, "-O", "res", "-o", res],
+                                capture_output=True, text=True)
+        if not check(result.returncode == 0, f"windres: {result.stderr}"):
+            return 1
+        with open(res, "rb") as f:
+            found = resources(f.read())
+    versions = [r for r in found if r[0] == RT_VERSION]
+    if check(len(versions) == 1 and versions[0][2] in (0, 0x0409), "not one version resource"):
+        check_version(versions[0][3])
+    check_icon(found, ico)
+    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
