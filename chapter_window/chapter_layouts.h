@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "content/twips.h"
 #include "content/chapter_catalogue.h"
+#include "content/twips.h"
 
 namespace nadrasil {
 

@@ -23,6 +23,8 @@ inline std::vector<std::uint8_t> ShippedAsset(const std::string& name) {
   return ReadFileBytes(std::filesystem::path(NADRASIL_ASSETS_DIR) / name);
 }
 
-inline std::vector<std::uint8_t> ShippedAsset(AssetId id) { return ShippedAsset(AssetFileName(id)); }
+inline std::vector<std::uint8_t> ShippedAsset(AssetId id) {
+  return ShippedAsset(AssetFileName(id));
+}
 
 }  // namespace nadrasil::testing

@@ -67,7 +67,8 @@ int EmbedAssets(const Path& directory, const Path& output, const Path& depfile) 
   return 0;
 }
 
-int EmbedFile(const Path& input, const Path& output, std::string_view space, std::string_view name) {
+int EmbedFile(const Path& input, const Path& output, std::string_view space,
+              std::string_view name) {
   std::ostringstream source;
   source << Preamble << "#include <span>\n\nnamespace {\n\n";
   WriteArray(source, "bytes", ReadAll(input));
@@ -84,8 +85,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   try {
     if (args.size() == 4 && args[0] == "assets") return EmbedAssets(args[1], args[2], args[3]);
-    if (args.size() == 5 && args[0] == "file")
-      return EmbedFile(args[1], args[2], args[3], args[4]);
+    if (args.size() == 5 && args[0] == "file") return EmbedFile(args[1], args[2], args[3], args[4]);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "nadrasil-embed: %s\n", error.what());
     return 1;
