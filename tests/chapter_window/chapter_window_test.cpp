@@ -175,7 +175,9 @@ TEST_F(ChapterWindowTest, FramesButtonAndBoxCarryTheirCaptionsAndInks) {
 TEST_F(ChapterWindowTest, PaintsPaperFaceAndTheTextInkOfTheRecitationBox) {
   const QColor paper(227, 225, 219), face(235, 233, 228);
   const QColor deep(96, 86, 60), soft(101, 90, 63);
-  for (const auto& [chapter, textInk] : {std::pair{0, deep}, {4, deep}, {6, soft}}) {
+  for (const auto& scheme : {std::pair{0, deep}, {4, deep}, {6, soft}}) {
+    const int chapter = scheme.first;
+    const QColor textInk = scheme.second;  // a copy: lambdas cannot capture a structured binding
     SCOPED_TRACE(chapter);
     OpenAndInspect(chapter, [&](QWidget* window) {
       const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
