@@ -13,18 +13,9 @@ namespace {
 // function that calls setjmp holds no object with a destructor and reads none of its own locals
 // after the jump, and everything that outlives the jump (the libjpeg object, the trap, the
 // pixels) belongs to the caller, whose frame the jump never crosses.
-struct Decompression {
-  jpeg_decompress_struct info{};  // zeroed, so destroying it is safe at any stage
-  JpegErrorTrap trap;
-
-  Decompression() { info.err = trap.Install(); }
-  ~Decompression() { jpeg_destroy_decompress(&info); }
-  Decompression(const Decompression&) = delete;
-  Decompression& operator=(const Decompression&) = delete;
-};
 
 // Reads the header and works out the RGB output size; false on a fatal error.
-bool ReadHeader(Decompression& d, Bytes jpeg) {
+bool ReadHeader(JpegDecompression& d, Bytes jpeg) {
   if (setjmp(d.trap.escape)) return false;
   jpeg_create_decompress(&d.info);
   jpeg_mem_src(&d.info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
@@ -35,7 +26,7 @@ bool ReadHeader(Decompression& d, Bytes jpeg) {
 }
 
 // Decodes every row into `pixels`, which holds output_height rows of `stride` bytes.
-bool ReadRows(Decompression& d, std::uint8_t* pixels, std::size_t stride) {
+bool ReadRows(JpegDecompression& d, std::uint8_t* pixels, std::size_t stride) {
   if (setjmp(d.trap.escape)) return false;
   jpeg_start_decompress(&d.info);
   while (d.info.output_scanline < d.info.output_height) {
@@ -50,7 +41,7 @@ bool ReadRows(Decompression& d, std::uint8_t* pixels, std::size_t stride) {
 
 RgbImage DecodeJpeg(Bytes jpeg) {
   if (jpeg.empty()) throw ContentError("JPEG data is empty");
-  Decompression d;
+  JpegDecompression d;
   if (!ReadHeader(d, jpeg))
     throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);
   // Checked before anything is allocated for the picture: a header costs nothing to forge.

@@ -47,4 +47,16 @@ struct JpegErrorTrap {
   }
 };
 
+// A libjpeg decompression object with the trap installed, destroyed with it. It lives in the frame
+// that calls the functions driving libjpeg, never in one that calls setjmp.
+struct JpegDecompression {
+  jpeg_decompress_struct info{};  // zeroed, so destroying it is safe at any stage
+  JpegErrorTrap trap;
+
+  JpegDecompression() { info.err = trap.Install(); }
+  ~JpegDecompression() { jpeg_destroy_decompress(&info); }
+  JpegDecompression(const JpegDecompression&) = delete;
+  JpegDecompression& operator=(const JpegDecompression&) = delete;
+};
+
 }  // namespace nadrasil

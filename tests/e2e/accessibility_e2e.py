@@ -18,7 +18,7 @@ import time
 
 from book_facts import CHAPTER_TITLES, EXIT_WORD, PAINTED_BUTTONS, painted_centre
 import windows_e2e
-from windows_e2e import check, failures, wait_for
+from windows_e2e import check, summary, wait_for
 
 SKIP = 77
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -151,8 +151,7 @@ def drive(nadrasil, assets):
 
     windows_e2e.click(client, painted_centre(len(CHAPTER_TITLES)))
     check(windows_e2e.ended(process) == 0, "the exit word did not end the program")
-    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
-    return 1 if failures else 0
+    return summary()
 
 
 def main():

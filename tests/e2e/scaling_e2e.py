@@ -21,7 +21,7 @@ import time
 
 from book_facts import CHAPTER_TITLES, painted_centre
 import windows_e2e
-from windows_e2e import check, failures, run, wait_for
+from windows_e2e import check, run, summary, wait_for
 
 SKIP = 77
 SCALES = (1.5, 2.0)
@@ -136,8 +136,7 @@ def main():
         for leftover in windows_e2e.started:
             if leftover.poll() is None:
                 leftover.kill()
-    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
-    return 1 if failures else 0
+    return summary()
 
 
 if __name__ == "__main__":

@@ -29,14 +29,8 @@ TITLES = {0: "المقدمة", 3: "حكم الساكن قبل الهمز ", 13: 
 CLIENT_SIZES = {0: (584, 432), 3: (584, 431), 13: (584, 432)}
 MWM_FUNC_RESIZE, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x2, 0x8, 0x10, 0x20
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-    return condition
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checklist import check, summary  # noqa: E402
 
 
 def run(*args, check_status=True):
@@ -337,8 +331,7 @@ def drive(nadrasil, assets, shots, work):
     status = ended(process)
     check(status == 0, f"Alt+F4: the program ended with {status}")
 
-    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
-    return 1 if failures else 0
+    return summary()
 
 
 def frame_rect(window):

@@ -15,14 +15,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-    return condition
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checklist import check, summary  # noqa: E402
 
 
 def run(*args, **kwargs):
@@ -146,8 +140,7 @@ def main():
         check_icons(root, source_dir, app_id)
         check_desktop_entry(root, app_id)
         check_metainfo(root, app_id)
-    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
-    return 1 if failures else 0
+    return summary()
 
 
 if __name__ == "__main__":

@@ -28,14 +28,8 @@ EXPECTED_STRINGS = {
 VERSION_1_0_0_0 = (0x00010000, 0x00000000)
 VFT_APP = 1
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-    return condition
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checklist import check, summary  # noqa: E402
 
 
 def name_or_id(data, offset):
@@ -149,8 +143,7 @@ def main():
     if check(len(versions) == 1 and versions[0][2] in (0, 0x0409), "not one version resource"):
         check_version(versions[0][3])
     check_icon(found, ico)
-    print(f"{len(failures)} failure(s)" if failures else "all checks passed")
-    return 1 if failures else 0
+    return summary()
 
 
 if __name__ == "__main__":

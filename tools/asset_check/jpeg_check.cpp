@@ -57,46 +57,36 @@ void ReadHeaderFacts(jpeg_decompress_struct& cinfo, JpegFacts& facts) {
 // libjpeg leaves a fatal error by longjmp. The libjpeg object and the trap live in the caller's
 // frame, and each function that calls setjmp holds nothing with a destructor, so the jump crosses
 // only libjpeg's frames and leaves nothing to clean up.
-struct Inspection {
-  jpeg_decompress_struct cinfo{};  // zeroed, so destroying it is safe at any stage
-  JpegErrorTrap trap;
-
-  Inspection() { cinfo.err = trap.Install(); }
-  ~Inspection() { jpeg_destroy_decompress(&cinfo); }
-  Inspection(const Inspection&) = delete;
-  Inspection& operator=(const Inspection&) = delete;
-};
-
-bool ReadHeader(Inspection& in, Bytes jpeg, JpegFacts& facts) {
+bool ReadHeader(JpegDecompression& in, Bytes jpeg, JpegFacts& facts) {
   if (setjmp(in.trap.escape)) return false;
-  jpeg_create_decompress(&in.cinfo);
-  jpeg_mem_src(&in.cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-  jpeg_save_markers(&in.cinfo, JPEG_APP0 + 2, 0xFFFF);  // ICC profile chunks
-  jpeg_read_header(&in.cinfo, TRUE);
-  ReadHeaderFacts(in.cinfo, facts);
+  jpeg_create_decompress(&in.info);
+  jpeg_mem_src(&in.info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_save_markers(&in.info, JPEG_APP0 + 2, 0xFFFF);  // ICC profile chunks
+  jpeg_read_header(&in.info, TRUE);
+  ReadHeaderFacts(in.info, facts);
   return true;
 }
 
 // Decodes every scanline, so that damage anywhere in the file shows.
-bool DecodeRows(Inspection& in) {
+bool DecodeRows(JpegDecompression& in) {
   if (setjmp(in.trap.escape)) return false;
-  in.cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&in.cinfo);
+  in.info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&in.info);
   JSAMPARRAY row =
-      (*in.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&in.cinfo), JPOOL_IMAGE,
-                                    in.cinfo.output_width * in.cinfo.output_components, 1);
-  while (in.cinfo.output_scanline < in.cinfo.output_height) jpeg_read_scanlines(&in.cinfo, row, 1);
-  jpeg_finish_decompress(&in.cinfo);
+      (*in.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&in.info), JPOOL_IMAGE,
+                                   in.info.output_width * in.info.output_components, 1);
+  while (in.info.output_scanline < in.info.output_height) jpeg_read_scanlines(&in.info, row, 1);
+  jpeg_finish_decompress(&in.info);
   return true;
 }
 
 // Reads the header and, for a baseline picture no larger than the one wanted, every row. Larger
 // or progressive pictures break a rule already; decoding them would only cost time and memory
 // that a forged header can make as large as it likes.
-void Inspect(Bytes jpeg, JpegFacts& facts, Inspection& in, int width, int height) {
+void Inspect(Bytes jpeg, JpegFacts& facts, JpegDecompression& in, int width, int height) {
   if (!ReadHeader(in, jpeg, facts)) return;
   const bool small = facts.width <= width && facts.height <= height;
-  if (small && !in.cinfo.progressive_mode) DecodeRows(in);
+  if (small && !in.info.progressive_mode) DecodeRows(in);
 }
 
 // The start-of-frame marker says how the picture is coded; libjpeg does not report it directly.
@@ -247,7 +237,7 @@ void CheckHeaderFacts(const JpegFacts& facts, int width, int height, Violations&
 
 Violations CheckJpeg(Bytes jpeg, int width, int height) {
   JpegFacts facts{};
-  Inspection inspection;
+  JpegDecompression inspection;
   Inspect(jpeg, facts, inspection, width, height);
   Violations violations;
   if (inspection.trap.troubled)
