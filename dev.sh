@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 # What building the reader needs.
 reader_packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev libsoundtouch-dev
+  qt6-base-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev libsoundtouch-dev libpulse-dev
   qt6-translations-l10n
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
@@ -19,7 +19,7 @@ reader_packages=(
 # generators' tools, libgsf for the clips' object-form commands with the other makers' readers
 # that check them, and the tools that build and check the package.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libpulse-dev liblcms2-dev espeak-ng libxtst-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev espeak-ng libxtst-dev
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
   libgsf-1-dev python3-olefile libwmf-bin

@@ -7,7 +7,7 @@
 #include "app/reader.h"
 #include "app/reader_application.h"
 #include "audio/first_use_audio_output.h"
-#include "audio/qt_audio_output.h"
+#include "audio/pulse_audio_output.h"
 #include "content/content_store.h"
 
 int main() {
@@ -17,6 +17,6 @@ int main() {
   }();
   const nadrasil::ContentStore store;
   // Made on the first recitation, after the application; outlives the windows.
-  nadrasil::FirstUseAudioOutput output([] { return std::make_unique<nadrasil::QtAudioOutput>(); });
+  nadrasil::FirstUseAudioOutput output([] { return std::make_unique<nadrasil::PulseAudioOutput>(); });
   return nadrasil::RunReader(store, output);
 }

@@ -18,7 +18,7 @@
 #include <fstream>
 #include <string>
 
-#include "audio/qt_audio_output.h"
+#include "audio/pulse_audio_output.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
 #include "main_window/main_window.h"
@@ -66,9 +66,9 @@ bool SitThroughChapter(MainWindow& main, int chapter, const int& handedOver) {
 
 void LongSitting(benchmark::State& state) {
   const ContentStore store;
-  QtAudioOutput output;
+  PulseAudioOutput output;
   int handedOver = 0;
-  QObject::connect(&output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
+  QObject::connect(&output, &PulseAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
                    [&] { ++handedOver; });
   MainWindow main(store, output);
   main.show();

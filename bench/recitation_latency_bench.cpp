@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How soon the recitation starts after a double-click on the control, for the longest clip
 // (chapter 2), through the real sound output:
-//   - to the first samples written to the sound output (the sink worker pushes them into Qt's
-//     sink as soon as it has opened it), and
+//   - to the first samples handed to the sound server (the output writes them as soon as the
+//     server has opened its stream), and
 //   - to the first sound reaching the sound server, heard on the monitor of its default sink.
 // "Fresh" is the first activation of a new control (decoding included); "Decoded" activates a
 // control whose clip is already decoded. "SlowPlay" times instead the click on the menu's slow
@@ -21,8 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
@@ -37,7 +35,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/qt_audio_output.h"
+#include "audio/pulse_audio_output.h"
 #include "audio/sample_stream.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
@@ -154,14 +152,14 @@ constexpr Playback SlowPlay{.speed = 0.75};
 
 struct Bench {
   ContentStore store;
-  QtAudioOutput output;
+  PulseAudioOutput output;
   SinkMonitor monitor;
   Clock::duration leadIn = LeadIn(store, {});
   Clock::duration slowLeadIn = LeadIn(store, SlowPlay);
   std::atomic<Clock::time_point> handedOver{};
   Bench() {
     QObject::connect(
-        &output, &QtAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
+        &output, &PulseAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
         [this] { handedOver = Clock::now(); }, Qt::DirectConnection);
   }
 };
@@ -173,7 +171,7 @@ Bench& TheBench() {
 
 void ToRecitation(benchmark::State& state, Gesture gesture, Measure measure, Control control) {
   Bench& bench = TheBench();
-  if (QMediaDevices::defaultAudioOutput().isNull() || !bench.monitor.Works()) {
+  if (!bench.monitor.Works()) {  // the monitor of the default sink
     state.SkipWithError("no sound server with a default sink");
     return;
   }
@@ -255,7 +253,7 @@ void ToRecitation(benchmark::State& state, Gesture gesture, Measure measure, Con
 // The floor: the sound server's own command-line player, started on the decoded clip.
 void Paplay(benchmark::State& state) {
   Bench& bench = TheBench();
-  if (QMediaDevices::defaultAudioOutput().isNull() || !bench.monitor.Works()) {
+  if (!bench.monitor.Works()) {  // the monitor of the default sink
     state.SkipWithError("no sound server with a default sink");
     return;
   }

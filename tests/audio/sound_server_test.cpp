@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Qt sound output against a real sound server: what reaches the default sink, heard on its
+// The sound output against a real sound server: what reaches the default sink, heard on its
 // monitor. Runs on the desktop of tests/e2e/with_desktop.sh, whose server has a null sink, and
 // needs parec (pulseaudio-utils).
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <numbers>
 #include <vector>
 
-#include "audio/qt_audio_output.h"
+#include "audio/pulse_audio_output.h"
 
 namespace nadrasil {
 namespace {
@@ -91,16 +91,16 @@ double LoudSpan(const std::vector<std::int16_t>& samples) {
   return first < 0 ? 0.0 : static_cast<double>(last - first + 1) / Rate;
 }
 
-class QtAudioOutputOnSoundServerTest : public ::testing::Test {
+class PulseAudioOutputOnSoundServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no desktop with a sound server";
   }
 
-  QtAudioOutput output_;
+  PulseAudioOutput output_;
 };
 
-TEST_F(QtAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLast) {
+TEST_F(PulseAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLast) {
   for (const double seconds : {0.3, 1.5}) {
     MonitorRecording recording;
     ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
@@ -113,7 +113,7 @@ TEST_F(QtAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLast)
   }
 }
 
-TEST_F(QtAudioOutputOnSoundServerTest, PlayingAgainDropsTheOldClipAndPlaysAllOfTheNew) {
+TEST_F(PulseAudioOutputOnSoundServerTest, PlayingAgainDropsTheOldClipAndPlaysAllOfTheNew) {
   MonitorRecording recording;
   ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
   output_.Play(Tone(30, 440), {}, [] {});

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Qt sound output without a sound server, and the bytes it feeds the sink.
+// The sound output without a sound server, and the bytes it feeds the server.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "audio/qt_audio_output.h"
+#include "audio/pulse_audio_output.h"
 #include "audio/sample_stream.h"
 #include "audio/stream_bytes.h"
 
@@ -98,12 +98,12 @@ class WithoutSoundServer : public ::testing::Environment {
 };
 const auto* const withoutSoundServer = ::testing::AddGlobalTestEnvironment(new WithoutSoundServer);
 
-class QtAudioOutputWithoutServerTest : public ::testing::Test {
+class PulseAudioOutputWithoutServerTest : public ::testing::Test {
  protected:
-  QtAudioOutput output_;
+  PulseAudioOutput output_;
 };
 
-TEST_F(QtAudioOutputWithoutServerTest, ReportsFailureOnTheInterfaceThreadOncePerPlay) {
+TEST_F(PulseAudioOutputWithoutServerTest, ReportsFailureOnTheInterfaceThreadOncePerPlay) {
   int failures = 0;
   QThread* reportedOn = nullptr;
   output_.Play(RampClip(8000), {}, [&] {
@@ -119,7 +119,7 @@ TEST_F(QtAudioOutputWithoutServerTest, ReportsFailureOnTheInterfaceThreadOncePer
   ASSERT_TRUE(QTest::qWaitFor([&] { return failures > 1; }, 10000));
 }
 
-TEST_F(QtAudioOutputWithoutServerTest, StoppedOrReplacedPlaysReportNothing) {
+TEST_F(PulseAudioOutputWithoutServerTest, StoppedOrReplacedPlaysReportNothing) {
   int staleReports = 0;
   int currentReports = 0;
   output_.Play(RampClip(8000), {}, [&] { ++staleReports; });
@@ -131,10 +131,10 @@ TEST_F(QtAudioOutputWithoutServerTest, StoppedOrReplacedPlaysReportNothing) {
   EXPECT_EQ(staleReports, 0);
 }
 
-TEST(QtAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
+TEST(PulseAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
   bool reported = false;
   {
-    QtAudioOutput output;
+    PulseAudioOutput output;
     output.Play(RampClip(80000), {}, [&] { reported = true; });
   }
   QCoreApplication::processEvents();
