@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chapter_window/chapter_window.h"
 
+#include <QPixmapCache>
+
 #include "chapter_window/chapter_dialog.h"
 #include "content/chapter_catalogue.h"
 
@@ -20,6 +22,10 @@ void ChapterWindow::Open(int chapter, QWidget* owner) {
   window_->exec();
   // Closing destroys the window and every control in it.
   window_.reset();
+  // The style caches what it draws under the palette it drew with, and each window's palettes
+  // are new: nothing can hit those entries again, and left in place they would take the cache's
+  // whole allowance over a long sitting.
+  QPixmapCache::clear();
 }
 
 QWidget* ChapterWindow::Window() const { return window_.get(); }
