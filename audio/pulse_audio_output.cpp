@@ -80,10 +80,17 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
     PostFailure(ticket);
     return;
   }
+  std::unique_ptr<SampleStream> sound;
+  try {
+    sound = OpenStream(std::move(clip), how);
+  } catch (const ContentError& error) {  // the time-stretching library is missing
+    qWarning("The recitation cannot be played: %s", error.what());
+  }
   const LoopLock lock(*this);
   ReleaseStream();
+  bytes_.reset();
+  if (!sound) return PostFailure(ticket);
   // A slowed clip is stretched on the sound thread, as the server takes it.
-  std::unique_ptr<SampleStream> sound = OpenStream(std::move(clip), how);
   format_ = {PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sound->SampleRate()),
              static_cast<std::uint8_t>(sound->Channels())};
   bytes_.emplace(std::move(sound), TrailingSilenceMs);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/stretched_clip.h"
 
-#include <soundtouch/SoundTouch.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include "audio/soundtouch_library.h"
+#include "content/content_error.h"
 
 namespace nadrasil {
 namespace {
@@ -29,22 +30,23 @@ std::int16_t ToSample(float value) {
 // SoundTouch's own settings follow the tempo: its sequence and search windows are tuned for the
 // speed asked for, which suits speech at these mild stretches.
 StretchedClip::StretchedClip(std::shared_ptr<const PcmClip> clip, double speed)
-    : clip_(std::move(clip)), stretcher_(std::make_unique<soundtouch::SoundTouch>()) {
-  stretcher_->setSampleRate(static_cast<unsigned>(clip_->sampleRate));
-  stretcher_->setChannels(static_cast<unsigned>(clip_->channels));
-  stretcher_->setTempo(speed);
+    : clip_(std::move(clip)), soundTouch_(LoadSoundTouch()), stretcher_(soundTouch_.create()) {
+  if (!stretcher_) throw ContentError("SoundTouch made no stretcher");
+  soundTouch_.setSampleRate(stretcher_, static_cast<unsigned>(clip_->sampleRate));
+  soundTouch_.setChannels(stretcher_, static_cast<unsigned>(clip_->channels));
+  soundTouch_.setTempo(stretcher_, static_cast<float>(speed));
 }
 
-StretchedClip::~StretchedClip() = default;
+StretchedClip::~StretchedClip() { soundTouch_.destroy(stretcher_); }
 
 std::size_t StretchedClip::Read(std::span<std::int16_t> out) {
   const auto channels = static_cast<std::size_t>(clip_->channels);
   const std::size_t wanted = out.size() / channels;
-  while (stretcher_->numSamples() < wanted && !flushed_) FeedMore();
+  while (soundTouch_.numSamples(stretcher_) < wanted && !flushed_) FeedMore();
 
   buffer_.resize(wanted * channels);
   const std::size_t frames =
-      stretcher_->receiveSamples(buffer_.data(), static_cast<unsigned>(wanted));
+      soundTouch_.receiveSamples(stretcher_, buffer_.data(), static_cast<unsigned>(wanted));
   std::transform(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(frames * channels),
                  out.begin(), ToSample);
   return frames * channels;
@@ -56,7 +58,7 @@ void StretchedClip::FeedMore() {
   const auto channels = static_cast<std::size_t>(clip_->channels);
   const std::vector<std::int16_t>& samples = clip_->samples;
   if (taken_ >= samples.size()) {
-    stretcher_->flush();
+    soundTouch_.flush(stretcher_);
     flushed_ = true;
     return;
   }
@@ -65,7 +67,7 @@ void StretchedClip::FeedMore() {
   std::transform(samples.begin() + static_cast<std::ptrdiff_t>(taken_),
                  samples.begin() + static_cast<std::ptrdiff_t>(taken_ + count), buffer_.begin(),
                  [](std::int16_t sample) { return static_cast<float>(sample) / FullScale; });
-  stretcher_->putSamples(buffer_.data(), static_cast<unsigned>(count / channels));
+  soundTouch_.putSamples(stretcher_, buffer_.data(), static_cast<unsigned>(count / channels));
   taken_ += count;
 }
 

@@ -10,11 +10,9 @@
 #include "audio/sample_stream.h"
 #include "content/recitation_clip.h"
 
-namespace soundtouch {
-class SoundTouch;
-}
-
 namespace nadrasil {
+
+struct SoundTouchLibrary;
 
 // A clip played at another speed with its pitch kept: the same voice, slower or faster. The
 // stretch is worked out as the result is read, a little ahead of the reader, so the first samples
@@ -22,7 +20,8 @@ namespace nadrasil {
 // anywhere, then read it from one thread.
 class StretchedClip : public SampleStream {
  public:
-  // `speed` below 1 slows the clip down: at 0.75 it lasts 4/3 as long.
+  // `speed` below 1 slows the clip down: at 0.75 it lasts 4/3 as long. Throws ContentError if
+  // the time-stretching library cannot be loaded.
   StretchedClip(std::shared_ptr<const PcmClip> clip, double speed);
   ~StretchedClip() override;
   StretchedClip(const StretchedClip&) = delete;
@@ -42,7 +41,8 @@ class StretchedClip : public SampleStream {
   void FeedMore();
 
   std::shared_ptr<const PcmClip> clip_;
-  std::unique_ptr<soundtouch::SoundTouch> stretcher_;
+  const SoundTouchLibrary& soundTouch_;
+  void* stretcher_;
   std::size_t taken_ = 0;
   bool flushed_ = false;
   std::vector<float> buffer_;

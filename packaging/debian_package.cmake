@@ -55,11 +55,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${NADRASIL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opened at run time, so no link shows them to dpkg-shlibdeps: Qt's platform plugins, Qt's Arabic
 # words, libavcodec and libavutil, whose packages are named by the major versions the reader was
-# built against (it opens libavcodec.so.MAJOR), and the sound server's client library
-# (libpulse.so.0).
+# built against (it opens libavcodec.so.MAJOR), the sound server's client library (libpulse.so.0)
+# and SoundTouch's C interface (libSoundTouchDll.so.1).
 string(REGEX MATCH "^[0-9]+" avcodec_major "${FFMPEG_libavcodec_VERSION}")
 string(REGEX MATCH "^[0-9]+" avutil_major "${FFMPEG_libavutil_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, qt6-translations-l10n, libavcodec${avcodec_major}, libavutil${avutil_major}, libpulse0")
+  "qt6-qpa-plugins, qt6-translations-l10n, libavcodec${avcodec_major}, libavutil${avutil_major}, libpulse0, libsoundtouch1")
 
 include(CPack)

@@ -117,6 +117,9 @@ reader_streams() {
   pactl list sink-inputs 2>/dev/null | grep -F "application.process.id = \"$reader_pid\""
 }
 
+# Whether the reader has a library of that file name loaded.
+has_loaded() { grep -q "/$1" "/proc/$reader_pid/maps"; }
+
 visible_windows() { xdotool search --onlyvisible --pid "$reader_pid" 2>/dev/null | sort; }
 
 start_reader() {
@@ -286,6 +289,28 @@ case "$mode" in
     close_chapter_with_esc
     end_reader
     "$compare" --slow 17 "$work/speaker.raw" || fail "the speaker did not hear the slow clip"
+    ;;
+  loads-sound-on-first-use)
+    # What only sound needs is loaded when a recitation first needs it: the decoder and the sound
+    # server's client on the first play, the time stretcher on the first slow play.
+    use_null_sink
+    start_reader
+    open_chapter $hotspot_17
+    for library in libavcodec.so libpulse.so libSoundTouchDll.so; do
+      has_loaded $library && fail "$library loaded before any recitation"
+    done
+    click_in "$chapter_window" $control 2
+    for _ in $(seq 50); do [ -n "$(reader_streams)" ] && break; sleep 0.1; done
+    [ -n "$(reader_streams)" ] || fail "the recitation did not start"
+    has_loaded libavcodec.so || fail "playing did not load the decoder"
+    has_loaded libpulse.so || fail "playing did not load the sound server's client"
+    has_loaded libSoundTouchDll.so && fail "the time stretcher loaded for a recitation at full speed"
+    choose_verb 4
+    sleep 1
+    has_loaded libSoundTouchDll.so || fail "slow play did not load the time stretcher"
+    [ -n "$(reader_streams)" ] || fail "the slow recitation is not playing"
+    close_chapter_with_esc
+    end_reader
     ;;
   *) echo "unknown case $mode"; exit 2 ;;
 esac
