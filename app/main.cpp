@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Nadrasil: shows the table of contents and runs until it is closed or its exit word is clicked.
 // The program takes no command line.
+#include <malloc.h>
+
 #include <memory>
 
 #include "app/desktop_required.h"
@@ -11,6 +13,10 @@
 #include "content/content_store.h"
 
 int main() {
+  // Each chapter window's pictures are large blocks that live only while it is open. A fixed
+  // threshold keeps every such block mapped on its own and handed back when freed; glibc's
+  // default raises the threshold after the first free, and the heap then keeps them.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const auto application = [] {
     const nadrasil::DesktopRequired desktop;
     return std::make_unique<nadrasil::ReaderApplication>();

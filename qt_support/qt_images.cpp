@@ -2,14 +2,19 @@
 #include "qt_support/qt_images.h"
 
 #include <QPixmap>
+#include <utility>
+#include <vector>
 
 namespace nadrasil {
 
-QImage ToQImage(const RgbImage& image) {
-  // The QImage borrows the pixels, so copy() before the RgbImage goes away.
-  return QImage(image.pixels.data(), image.width, image.height, image.width * 3,
-                QImage::Format_RGB888)
-      .copy();
+QImage ToQImage(RgbImage image) {
+  // The QImage takes the pixels over rather than copying them: a chapter window's picture then
+  // exists once, not twice, while it is turned into a pixmap.
+  using Pixels = std::vector<std::uint8_t>;
+  auto* pixels = new Pixels(std::move(image.pixels));
+  return QImage(
+      pixels->data(), image.width, image.height, image.width * 3, QImage::Format_RGB888,
+      [](void* owned) { delete static_cast<Pixels*>(owned); }, pixels);
 }
 
 QImage ToQImage(const IconImage& icon) {

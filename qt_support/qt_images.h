@@ -11,7 +11,7 @@
 namespace nadrasil {
 
 // Decoded pictures of the content store as Qt sees them, pixel for pixel.
-QImage ToQImage(const RgbImage& image);
+QImage ToQImage(RgbImage image);
 
 // The icon's transparency mask becomes the alpha channel.
 QImage ToQImage(const IconImage& icon);
