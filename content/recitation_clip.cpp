@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -92,15 +93,6 @@ bool TakeFrames(const Libav& av, AVCodecContext* context, AVFrame* frame,
 }
 
 }  // namespace
-
-// float x 32768 is exact in a double, and so is adding +-0.5 to it, so truncating the sum rounds
-// halves away from zero exactly as lround would, without a library call or a branch per sample
-// (the sign of a sound wave is as good as random to a branch predictor).
-std::int16_t SampleToInt16(float sample) {
-  const double scaled = std::clamp(double(sample) * 32768.0, -32768.0, 32767.0);
-  const double rounded = std::isfinite(sample) ? scaled + std::copysign(0.5, scaled) : 0.0;
-  return std::int16_t(int(rounded));
-}
 
 ClipDecoding DecodeClipBlocks(Bytes riffWave) {
   const ClipLayout layout = ParseClip(riffWave);
