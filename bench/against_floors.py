@@ -25,29 +25,31 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
-# Where the reader puts its main window's client area, and a click point in the painted buttons
-# of each chapter (main picture pixels): mnuViewOptions2 opens chapter 2, whose window is
-# 584 x 432 with its verse picture at 16, 16.
+# Where the reader puts its main window's client area, and a click point in the painted button
+# of each chapter (main picture pixels), chapters 0 to 9 down the right column, 10 to 19 down the
+# left, then 20 and 21: mnuViewOptions2 opens chapter 2, whose window is 584 x 432 with its verse
+# picture at 16, 16.
 MAIN_AT = "110,68"
-CHAPTER_2 = "476,112"
-CHAPTER_2_WINDOW = "584,432"
-VERSE_PICTURE_AT = "16,16"
 BUTTON_TOPS = [16, 56, 96, 136, 184, 224, 272, 312, 352, 400]
 EVERY_CHAPTER = [f"476,{t + 16}" for t in BUTTON_TOPS] + [f"92,{t + 16}" for t in BUTTON_TOPS] + [
     "288,340", "288,384"]
+CHAPTER_2 = EVERY_CHAPTER[2]
+CHAPTER_2_WINDOW = "584,432"
+VERSE_PICTURE_AT = "16,16"
 
 
 def run_probe(build, program, extra, tries=3):
+    """`program` is the command line of the program to measure."""
     command = [os.path.join(build, "bench", "paint_probe"), "--picture",
-               os.path.join(ASSETS, "main_art.jpg"), "--at", MAIN_AT] + extra + ["--", program]
+               os.path.join(ASSETS, "main_art.jpg"), "--at", MAIN_AT] + extra + ["--"] + program
     for _ in range(tries):
         done = subprocess.run(command, capture_output=True, text=True)
         if done.returncode == 0:
             break
         # A busy machine can lose a synthetic event; the run is taken again.
-        print(f"  {os.path.basename(program)}: {done.stderr.strip()}; again", file=sys.stderr)
+        print(f"  {os.path.basename(program[0])}: {done.stderr.strip()}; again", file=sys.stderr)
     else:
-        raise RuntimeError(f"{program} could not be measured: {done.stderr.strip()}")
+        raise RuntimeError(f"{program[0]} could not be measured: {done.stderr.strip()}")
     out = done.stdout
     figures = {}
     for line in out.splitlines():
@@ -101,10 +103,13 @@ def whole_process_rows(args, table):
     opening = ["--open", CHAPTER_2, "--window-picture", os.path.join(ASSETS, "verse", "02.jpg"),
                "--window-size", CHAPTER_2_WINDOW, "--picture-offset", VERSE_PICTURE_AT, "--reopens", "1"]
     visits = [arg for point in EVERY_CHAPTER for arg in ("--visit", point)]
+    # The floor is told which chapter each click opens: the opening and its re-opening, then every
+    # chapter in turn, each with its own picture and commentary as in the reader.
+    floor_chapters = [str(n) for n in [2, 2] + list(range(len(EVERY_CHAPTER)))]
     figures = {"ours": {}, "window": {}, "dialog": {}}
     for run in range(args.runs):
-        for name, program, extra in (("ours", ours, opening + visits), ("window", window_floor, []),
-                                     ("dialog", dialog_floor, opening + visits)):
+        for name, program, extra in (("ours", [ours], opening + visits), ("window", [window_floor], []),
+                                     ("dialog", [dialog_floor] + floor_chapters, opening + visits)):
             for key, values in run_probe(args.build, program, extra).items():
                 figures[name].setdefault(key, []).extend(values)
         print(f"  whole-process run {run + 1}/{args.runs} done", file=sys.stderr)
@@ -121,7 +126,8 @@ def whole_process_rows(args, table):
     table.add("chapter 2, click to first paint, re-opening", o["reopen_ms"], "same minimal QDialog",
               d["reopen_ms"], "ms", ratio_limit=1.2)
     table.add("peak memory after opening all 22 chapters", mib(o["visited_hwm_kib"]),
-              "minimal QDialog opened 22 times", mib(d["visited_hwm_kib"]), "MiB", ratio_limit=1.0)
+              "minimal QDialog opened for each of the 22 chapters", mib(d["visited_hwm_kib"]), "MiB",
+              ratio_limit=1.0)
 
 
 def benchmark_json(command):

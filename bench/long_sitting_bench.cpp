@@ -4,9 +4,9 @@
 // the window. Reports the process's peak memory (VmHWM) after the first round, when every chapter
 // has been shown once, and at the end; the two should lie within a few MB. Runs on the offscreen
 // platform unless a display is given; with a sound server (tests/e2e/with_desktop.sh) the
-// recitations really play. Part of the growth is Qt's pixmap cache, which the style fills with
-// new entries for each new window's palette up to the cache's limit (reported too); emptied after
-// every round, the heap grows by about 2 KB an opening.
+// recitations really play. Closing a chapter window empties Qt's pixmap cache, which the style
+// would otherwise fill with entries for each new window's palette up to its limit (reported too);
+// what growth is left is the heap's, about 3 KB an opening.
 //   build/dev/bench/long_sitting_bench [--rounds=N]
 #include <benchmark/benchmark.h>
 

@@ -8,14 +8,13 @@
 #include <span>
 
 #include "bench/floors/bare_jpeg.h"
+#include "floor_chapters.h"
 
 namespace nadrasil::floors {
 
-// The reader's main art, chapter 2's verse picture and commentary (as UTF-8) and its Arabic font,
-// built into the floor programs the way the reader carries its own.
+// The reader's main art and its Arabic font, built into the floor programs the way the reader
+// carries its own; the chapters' pictures and commentaries (as UTF-8) are in floor_chapters.h.
 std::span<const std::uint8_t> MainArtJpeg();
-std::span<const std::uint8_t> VerseJpeg();
-std::span<const std::uint8_t> CommentaryUtf8();
 std::span<const std::uint8_t> ArabicFontTtf();
 
 inline QImage PictureOf(std::span<const std::uint8_t> jpeg) {
@@ -26,10 +25,10 @@ inline QImage PictureOf(std::span<const std::uint8_t> jpeg) {
 }
 
 inline QImage MainArt() { return PictureOf(MainArtJpeg()); }
-inline QImage VersePicture() { return PictureOf(VerseJpeg()); }
+inline QImage VersePicture(int chapter) { return PictureOf(VerseJpegs[chapter]()); }
 
-inline QString Commentary() {
-  const auto text = CommentaryUtf8();
+inline QString Commentary(int chapter) {
+  const auto text = CommentariesUtf8[chapter]();
   return QString::fromUtf8(reinterpret_cast<const char*>(text.data()), qsizetype(text.size()));
 }
 

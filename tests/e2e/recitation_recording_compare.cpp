@@ -242,9 +242,9 @@ int CompareSlow(int chapter, const char* recordingPath) {
   const double clipCentroid = SpectralCentroid(clipSpectrum);
   const double heardCentroid = SpectralCentroid(heardSpectrum);
   std::printf(
-      "long-term spectrum: largest band difference %.2f dB; centroid %.1f Hz, heard %.1f "
-      "Hz\n",
-      worstBand, clipCentroid, heardCentroid);
+      "long-term spectrum: largest band difference %.2f dB at %.0f Hz; centroid %.1f Hz, heard "
+      "%.1f Hz\n",
+      worstBand, double(worstAt) * SpectrumBandHertz, clipCentroid, heardCentroid);
   check(worstBand <= SpectrumToleranceDecibels, "the spectrum differs from the clip's");
   check(std::abs(heardCentroid - clipCentroid) <= PitchTolerance * clipCentroid,
         "the spectrum's centroid moved");
