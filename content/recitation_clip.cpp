@@ -14,6 +14,10 @@
 
 #include "content/libav.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nadrasil {
 namespace {
 
@@ -84,7 +88,7 @@ bool TakeFrames(const Libav& av, AVCodecContext* context, AVFrame* frame,
     const bool fits = taken + count <= out.size();
     if (planarOrMono && fits) {
       const auto* samples = reinterpret_cast<const float*>(frame->extended_data[0]);
-      for (std::size_t i = 0; i < count; ++i) out[taken + i] = SampleToInt16(samples[i]);
+      SamplesToInt16(std::span(samples, count), out.subspan(taken, count));
     }
     taken += count;
     av.frameUnref(frame);
@@ -92,7 +96,49 @@ bool TakeFrames(const Libav& av, AVCodecContext* context, AVFrame* frame,
   }
 }
 
+// Scaling by 32768 is exact, and so is taking the whole part off the clamped value, so adding
+// one away from zero when the rest is a half or more rounds exactly as lround would.
+std::int16_t SampleToInt16(float sample) {
+  if (!(std::abs(sample) <= std::numeric_limits<float>::max())) return 0;  // NaN, infinities
+  const float clamped = std::clamp(sample * 32768.0f, -32768.0f, 32767.0f);
+  const int whole = int(clamped);
+  const float rest = clamped - float(whole);
+  return std::int16_t(whole + int(rest >= 0.5f) - int(rest <= -0.5f));
+}
+
 }  // namespace
+
+// By hand rather than through libswresample, whose conversion rounds halves to even: these
+// samples have always rounded halves away from zero. The vector form is the scalar one eight
+// samples at a time; the sign of a sound wave is as good as random to a branch predictor, and
+// SSE2 is part of every x86-64.
+void SamplesToInt16(std::span<const float> decoded, std::span<std::int16_t> out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+  const __m128 scale = _mm_set1_ps(32768.0f), low = _mm_set1_ps(-32768.0f),
+               high = _mm_set1_ps(32767.0f), half = _mm_set1_ps(0.5f),
+               minusHalf = _mm_set1_ps(-0.5f);
+  const auto four = [&](const float* from) {
+    const __m128 sample = _mm_loadu_ps(from);
+    const __m128 finite = _mm_cmple_ps(_mm_and_ps(sample, magnitude), largest);  // false for NaN
+    const __m128 scaled = _mm_and_ps(_mm_mul_ps(sample, scale), finite);
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, low), high);
+    const __m128i whole = _mm_cvttps_epi32(clamped);
+    const __m128 rest = _mm_sub_ps(clamped, _mm_cvtepi32_ps(whole));
+    // A true comparison is all ones, i.e. -1.
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(rest, half));
+    const __m128i down = _mm_castps_si128(_mm_cmple_ps(rest, minusHalf));
+    return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+  };
+  for (; i + 8 <= decoded.size(); i += 8) {
+    const __m128i eight = _mm_packs_epi32(four(&decoded[i]), four(&decoded[i + 4]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[i]), eight);
+  }
+#endif
+  for (; i < decoded.size(); ++i) out[i] = SampleToInt16(decoded[i]);
+}
 
 ClipDecoding DecodeClipBlocks(Bytes riffWave) {
   const ClipLayout layout = ParseClip(riffWave);

@@ -231,18 +231,40 @@ TEST(ClipLayout, TheHeaderWrittenForAClipIsTheLayoutsHeader) {
 
 // ---- Samples --------------------------------------------------------------------------------
 
-TEST(SampleToInt16, SaturatesAtAndPastFullScaleAndSilencesNaN) {
+// Expected values worked out by hand: halves round away from zero, as lround does.
+TEST(SamplesToInt16, RoundsHalvesAwayFromZeroSaturatesAndSilencesWhatIsNotANumber) {
   struct Case {
     float decoded;
     std::int16_t expected;
   };
+  constexpr float Step = 1.0f / 32768;  // one 16-bit step
+  constexpr float Infinity = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {0.0f, 0},       {1.0f, 32767},      {1.0001f, 32767},
-      {1.5f, 32767},   {2.0f, 32767},      {1e30f, 32767},
-      {-1.0f, -32768}, {-1.0001f, -32768}, {-1.5f, -32768},
-      {-2.0f, -32768}, {-1e30f, -32768},   {std::numeric_limits<float>::quiet_NaN(), 0},
+      {0.0f, 0},           {-0.0f, 0},
+      {0.5f * Step, 1},    {-0.5f * Step, -1},
+      {1.5f * Step, 2},    {2.5f * Step, 3},
+      {-2.5f * Step, -3},  {0.49999997f * Step, 0},
+      {1.0f, 32767},       {1.0001f, 32767},
+      {1.5f, 32767},       {1e30f, 32767},
+      {-1.0f, -32768},     {-1.0001f, -32768},
+      {-2.0f, -32768},     {-1e30f, -32768},
+      {Infinity, 0},       {-Infinity, 0},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(SampleToInt16(c.decoded), c.expected) << c.decoded;
+  // Each case at every position of a run of 19 to 26 samples, so that it passes through every
+  // lane of the eight-at-a-time conversion and through the sample-by-sample end.
+  for (std::size_t lead = 0; lead < 8; ++lead)
+    for (const Case& c : cases) {
+      std::vector<float> decoded(lead, 0.25f);
+      decoded.push_back(c.decoded);
+      decoded.resize(lead + 19, -0.25f);
+      std::vector<std::int16_t> out(decoded.size());
+      SamplesToInt16(decoded, out);
+      EXPECT_EQ(out[lead], c.expected) << c.decoded << " after " << lead;
+      // The quarters around it: 8192 before, -8192 after.
+      for (std::size_t i = 0; i < lead; ++i) EXPECT_EQ(out[i], 8192) << i;
+      for (std::size_t i = lead + 1; i < out.size(); ++i) EXPECT_EQ(out[i], -8192) << i;
+    }
 }
 
 // A square wave at full scale comes back with overshoot and noise past full scale on its flat
