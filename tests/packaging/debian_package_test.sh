@@ -30,7 +30,7 @@ dpkg-deb --field "$deb" Package Version Architecture Depends
 
 # Dependencies come from the linked libraries, not only from the hand-written ones.
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libqt6widgets6 libpulse0 libavcodec59 libjpeg62-turbo libc6 qt6-qpa-plugins \
+for library in libqt6widgets6 libpulse0 libsoundtouch1 libavcodec59 libjpeg62-turbo libc6 qt6-qpa-plugins \
   qt6-translations-l10n; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
