@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nadrasil-embed: writes C++ source that holds files' bytes, so that they are built into the
-// program by any C++ compiler, with no assembler or linker tricks.
+// program by the C++ compiler, with no assembler or linker script.
 //   nadrasil-embed assets ASSETS_DIR OUT.cpp DEPFILE   every asset, in the order AssetAt() gives
 //   nadrasil-embed file IN OUT.cpp NAMESPACE NAME      one file as `Bytes NAMESPACE::NAME()`
 #include <cstdio>
@@ -29,8 +29,9 @@ std::vector<unsigned char> ReadAll(const Path& path) {
 }
 
 // An array of the file's bytes followed by a zero byte, so nothing reads into its neighbour.
-void WriteArray(std::ostream& out, std::string_view name, const std::vector<unsigned char>& bytes) {
-  out << "alignas(16) const std::uint8_t " << name << "[] = {";
+void WriteArray(std::ostream& out, std::string_view name, const std::vector<unsigned char>& bytes,
+                std::string_view attributes = "") {
+  out << attributes << "alignas(16) const std::uint8_t " << name << "[] = {";
   for (std::size_t i = 0; i < bytes.size(); ++i)
     out << (i % 24 == 0 ? "\n" : "") << unsigned(bytes[i]) << ',';
   out << "\n0};\n";
@@ -55,7 +56,12 @@ int EmbedAssets(const Path& directory, const Path& output, const Path& depfile) 
     const Path file = directory / nadrasil::AssetFileName(nadrasil::AssetAt(index));
     const std::vector<unsigned char> bytes = ReadAll(file);
     source << "// " << nadrasil::AssetFileName(nadrasil::AssetAt(index)) << '\n';
-    WriteArray(source, "asset_" + std::to_string(index), bytes);
+    // The clips, read only when played, go in a section of their own that the linker puts after
+    // the other constants. Among the pictures and texts, every page the kernel maps in around a
+    // picture being read also brought in clip pages: about 250 KB a sitting never needed.
+    const bool clip = nadrasil::AssetAt(index).kind == nadrasil::AssetKind::RecitationClip;
+    WriteArray(source, "asset_" + std::to_string(index), bytes,
+               clip ? "[[gnu::section(\"nadrasil_clips\")]] " : "");
     table << "    nadrasil::Bytes(asset_" << index << ", " << bytes.size() << "),\n";
     dependencies += " \\\n  " + file.string();
   }
