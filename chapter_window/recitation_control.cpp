@@ -56,17 +56,13 @@ RecitationControl::RecitationControl(int chapter, const ContentStore& store, Aud
       store_(store),
       output_(output),
       decode_(std::move(decode)),
-      face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))),
-      verbs_(new QMenu(this)) {
+      face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))) {
   SetAccessibleRole(this, QAccessible::Button);
   setObjectName("OLE1");
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setAccessibleDescription(QString::fromUtf16(HowToPlay));
 
-  verbs_->setLayoutDirection(Qt::RightToLeft);
-  for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
-  verbs_->setDefaultAction(verbs_->actions().front());
 }
 
 RecitationControl::~RecitationControl() {
@@ -191,7 +187,15 @@ void RecitationControl::keyPressEvent(QKeyEvent* event) {
   Activate();
 }
 
+// Made on first use: most openings of a chapter never show it.
 void RecitationControl::contextMenuEvent(QContextMenuEvent* event) {
+  if (!verbs_) {
+    verbs_ = new QMenu(this);
+    verbs_->setLayoutDirection(Qt::RightToLeft);
+    for (const Verb& verb : Verbs)
+      verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
+    verbs_->setDefaultAction(verbs_->actions().front());
+  }
   verbs_->popup(event->globalPos());
 }
 

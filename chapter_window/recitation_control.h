@@ -67,7 +67,7 @@ class RecitationControl : public QFrame {
   AudioOutput& output_;
   ClipDecoder decode_;
   QPixmap face_;
-  QMenu* verbs_;
+  QMenu* verbs_ = nullptr;  // made on first use
 
   std::shared_ptr<const PcmClip> clip_;
   QFutureWatcher<std::shared_ptr<const PcmClip>>* decoding_ = nullptr;
