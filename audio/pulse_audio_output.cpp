@@ -19,8 +19,8 @@ constexpr int ServerBufferMs = 150;
 constexpr char ClientName[] = "Nadrasil";
 constexpr char StreamName[] = "Recitation";
 
-std::uint32_t BytesFor(int ms, const pa_sample_spec& spec) {
-  return static_cast<std::uint32_t>(spec.rate * spec.channels * sizeof(std::int16_t) *
+std::uint32_t BytesFor(int ms, const pa_sample_spec& format) {
+  return static_cast<std::uint32_t>(format.rate * format.channels * sizeof(std::int16_t) *
                                     static_cast<unsigned>(ms) / 1000);
 }
 
@@ -60,12 +60,7 @@ PulseAudioOutput::~PulseAudioOutput() {
     const LoopLock lock(*this);
     bytes_.reset();
     ReleaseStream();
-    if (context_) {
-      pulse_->contextSetStateCallback(context_, nullptr, nullptr);
-      pulse_->contextDisconnect(context_);
-      pulse_->contextUnref(context_);
-      context_ = nullptr;
-    }
+    ReleaseContext();
   }
   // Nothing on the loop waits for the server, so this returns even if the server hangs.
   pulse_->mainloopStop(loop_);
@@ -115,11 +110,7 @@ void PulseAudioOutput::Stop() {
 }
 
 void PulseAudioOutput::Connect() {
-  if (context_) {
-    pulse_->contextSetStateCallback(context_, nullptr, nullptr);
-    pulse_->contextDisconnect(context_);
-    pulse_->contextUnref(context_);
-  }
+  ReleaseContext();
   context_ = pulse_->contextNew(pulse_->mainloopApi(loop_), ClientName);
   if (!context_) return Fail();
   pulse_->contextSetStateCallback(context_, &PulseAudioOutput::OnContextState, this);
@@ -196,6 +187,14 @@ void PulseAudioOutput::ReleaseStream() {
   pulse_->streamDisconnect(stream_);  // what the server still holds is dropped at once
   pulse_->streamUnref(stream_);
   stream_ = nullptr;
+}
+
+void PulseAudioOutput::ReleaseContext() {
+  if (!context_) return;
+  pulse_->contextSetStateCallback(context_, nullptr, nullptr);
+  pulse_->contextDisconnect(context_);
+  pulse_->contextUnref(context_);
+  context_ = nullptr;
 }
 
 void PulseAudioOutput::Fail() {

@@ -47,6 +47,7 @@ class PulseAudioOutput : public QObject, public AudioOutput {
   void StartStream();
   void Feed(std::size_t room);
   void ReleaseStream();
+  void ReleaseContext();
   void Fail();
   static void OnContextState(pa_context* context, void* self);
   static void OnStreamState(pa_stream* stream, void* self);

@@ -2,8 +2,6 @@
 #include "audio/stretched_clip.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 #include "audio/soundtouch_library.h"
@@ -17,13 +15,6 @@ constexpr float FullScale = 32768.0f;
 // How much of the clip goes in at a time: 32 ms, small enough that the first stretched samples
 // come out after little more than the stretcher's own look-ahead.
 constexpr std::size_t FeedFrames = 256;
-
-std::int16_t ToSample(float value) {
-  const float scaled = std::round(value * FullScale);
-  return static_cast<std::int16_t>(std::clamp(scaled,
-                                              float{std::numeric_limits<std::int16_t>::min()},
-                                              float{std::numeric_limits<std::int16_t>::max()}));
-}
 
 }  // namespace
 
@@ -47,8 +38,8 @@ std::size_t StretchedClip::Read(std::span<std::int16_t> out) {
   buffer_.resize(wanted * channels);
   const std::size_t frames =
       soundTouch_.receiveSamples(stretcher_, buffer_.data(), static_cast<unsigned>(wanted));
-  std::transform(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(frames * channels),
-                 out.begin(), ToSample);
+  // Back to 16 bits the way decoded clips are: rounded, saturated.
+  SamplesToInt16(std::span(buffer_).first(frames * channels), out);
   return frames * channels;
 }
 
