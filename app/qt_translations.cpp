@@ -9,9 +9,10 @@
 namespace nadrasil {
 
 bool InstallQtArabicTranslations(QCoreApplication& application) {
-  // "qt" is the catalogue that pulls in those of every Qt module (qtbase, qtmultimedia, ...).
+  // Only Qt Base's catalogue: the reader uses no other Qt module's texts, and "qt", which pulls in
+  // every module's, would map each of their files for nothing.
   auto* translator = new QTranslator(&application);
-  if (!translator->load(QLocale(QLocale::Arabic), QStringLiteral("qt"), QStringLiteral("_"),
+  if (!translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;

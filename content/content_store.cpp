@@ -51,10 +51,10 @@ RgbImage ContentStore::SpeakerPictureImage() const {
   return DecodeAsset(id, [&] { return DecodeDib24(AssetBytes(id)); });
 }
 
-RgbImage ContentStore::VerseImageOf(int chapter) const {
+Xrgb32Image ContentStore::VerseImageOf(int chapter) const {
   const AssetId id{AssetKind::VerseImage, chapter};
   const Bytes bytes = AssetBytes(id);
-  return DecodeAsset(id, [&] { return DecodeJpeg(bytes); });
+  return DecodeAsset(id, [&] { return DecodeJpegToXrgb32(bytes); });
 }
 
 std::u16string ContentStore::CommentaryOf(int chapter) const {

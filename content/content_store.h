@@ -26,7 +26,7 @@ class ContentStore {
   RgbImage MainArtImage() const;
   std::array<IconImage, 2> WindowIconImages() const;  // 32x32 first, then 16x16
   RgbImage SpeakerPictureImage() const;
-  RgbImage VerseImageOf(int chapter) const;
+  Xrgb32Image VerseImageOf(int chapter) const;
   std::u16string CommentaryOf(int chapter) const;  // CR LF pairs kept
   Bytes ClipOf(int chapter) const;                 // the RIFF WAVE file
 

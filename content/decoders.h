@@ -14,6 +14,8 @@ namespace nadrasil {
 
 // Baseline JPEG no larger than LargestJpeg to 8-bit RGB through libjpeg-turbo.
 RgbImage DecodeJpeg(Bytes jpeg);
+// The same, straight into the layout a screen takes, with no RGB copy on the way.
+Xrgb32Image DecodeJpegToXrgb32(Bytes jpeg);
 
 // Every image of an ICO file in directory order; 4-bit palette images with a 1-bit mask, at most
 // WindowIconImageCount of them, none wider or taller than LargestIconSide.

@@ -26,6 +26,20 @@ struct RgbImage {
   }
 };
 
+// Rows from top to bottom, one 32-bit word per pixel holding 0xffRRGGBB in the machine's own byte
+// order: the layout of a screen's pixel buffer, so a picture decoded this way is shown as it is.
+struct Xrgb32Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  Rgb PixelAt(int x, int y) const {
+    const std::uint32_t word = pixels[static_cast<std::size_t>(y) * width + x];
+    return {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word)};
+  }
+};
+
 // An RgbImage with one transparency flag per pixel (1 where transparent), rows top to bottom.
 struct IconImage {
   RgbImage image;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <bit>
 #include <string>
 
 #include "content/content_error.h"
@@ -14,13 +15,13 @@ namespace {
 // after the jump, and everything that outlives the jump (the libjpeg object, the trap, the
 // pixels) belongs to the caller, whose frame the jump never crosses.
 
-// Reads the header and works out the RGB output size; false on a fatal error.
-bool ReadHeader(JpegDecompression& d, Bytes jpeg) {
+// Reads the header and works out the output size in `space`; false on a fatal error.
+bool ReadHeader(JpegDecompression& d, Bytes jpeg, J_COLOR_SPACE space) {
   if (setjmp(d.trap.escape)) return false;
   jpeg_create_decompress(&d.info);
   jpeg_mem_src(&d.info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
   jpeg_read_header(&d.info, TRUE);
-  d.info.out_color_space = JCS_RGB;
+  d.info.out_color_space = space;
   jpeg_calc_output_dimensions(&d.info);
   return true;
 }
@@ -37,12 +38,34 @@ bool ReadRows(JpegDecompression& d, std::uint8_t* pixels, std::size_t stride) {
   return true;
 }
 
-}  // namespace
+// One layout the decoder writes: libjpeg's colour space for it and the image type that holds it.
+template <typename Image>
+struct Layout;
 
-RgbImage DecodeJpeg(Bytes jpeg) {
+template <>
+struct Layout<RgbImage> {
+  static constexpr J_COLOR_SPACE Space = JCS_RGB;
+  static constexpr int BytesPerPixel = 3;
+};
+
+// libjpeg-turbo sets the alpha byte of its alpha layouts to 0xff, which is the word's top byte.
+template <>
+struct Layout<Xrgb32Image> {
+  static constexpr J_COLOR_SPACE Space =
+      std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+  static constexpr int BytesPerPixel = 4;
+};
+
+template <typename Image>
+Image Decode(Bytes jpeg) {
+  using Pixel = typename decltype(Image::pixels)::value_type;
+  constexpr int BytesPerPixel = Layout<Image>::BytesPerPixel;
+  constexpr std::size_t PixelsPerPixel = BytesPerPixel / sizeof(Pixel);
+  static_assert(BytesPerPixel % sizeof(Pixel) == 0);
+
   if (jpeg.empty()) throw ContentError("JPEG data is empty");
   JpegDecompression d;
-  if (!ReadHeader(d, jpeg))
+  if (!ReadHeader(d, jpeg, Layout<Image>::Space))
     throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);
   // Checked before anything is allocated for the picture: a header costs nothing to forge.
   if (d.info.output_width > static_cast<JDIMENSION>(LargestJpeg.width) ||
@@ -55,19 +78,25 @@ RgbImage DecodeJpeg(Bytes jpeg) {
   // walk the whole picture.
   if (d.info.progressive_mode || d.info.arith_code)
     throw ContentError("JPEG is progressive or arithmetic-coded, not baseline");
-  if (d.info.output_components != 3) throw ContentError("JPEG does not decode to RGB");
+  if (d.info.output_components != BytesPerPixel) throw ContentError("JPEG does not decode to RGB");
 
-  RgbImage image;
+  Image image;
   image.width = static_cast<int>(d.info.output_width);
   image.height = static_cast<int>(d.info.output_height);
-  const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
-  image.pixels.resize(stride * image.height);
-  if (!ReadRows(d, image.pixels.data(), stride))
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * PixelsPerPixel);
+  const std::size_t stride = static_cast<std::size_t>(image.width) * BytesPerPixel;
+  if (!ReadRows(d, reinterpret_cast<std::uint8_t*>(image.pixels.data()), stride))
     throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);
   // A file cut short decodes with grey fill and a warning; an asset must be whole.
   if (d.trap.troubled)
     throw ContentError(std::string("JPEG data is corrupt or cut short: ") + d.trap.message);
   return image;
 }
+
+}  // namespace
+
+RgbImage DecodeJpeg(Bytes jpeg) { return Decode<RgbImage>(jpeg); }
+
+Xrgb32Image DecodeJpegToXrgb32(Bytes jpeg) { return Decode<Xrgb32Image>(jpeg); }
 
 }  // namespace nadrasil

@@ -15,5 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         3 * std::size_t(image.width) * std::size_t(image.height));
   } catch (const ContentError&) {
   }
+  try {
+    const Xrgb32Image image = DecodeJpegToXrgb32({data, size});
+    NADRASIL_FUZZ_CHECK(image.pixels.size() ==
+                        std::size_t(image.width) * std::size_t(image.height));
+  } catch (const ContentError&) {
+  }
   return 0;
 }

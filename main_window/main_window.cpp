@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <utility>
 
 #include "chapter_window/accessible_role.h"
 #include "main_window/hotspot.h"
@@ -55,11 +56,15 @@ const ChapterWindow* MainWindow::ChapterSlot(int chapter) const {
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {
+  // Once painted, the window's pixels are kept by Qt's backing store, which also serves exposes;
+  // the picture is let go then, and decoded again for the rare repaint (a resize, a new screen).
+  // Over a sitting that opens every chapter the window is painted once.
+  const QImage art = art_.isNull() ? ToQImage(store_.MainArtImage()) : std::exchange(art_, {});
   QPainter painter(this);
   // One picture pixel to one pixel of the layout; on a scaled screen the picture is filtered
   // rather than its pixels repeated. Unscaled, the picture is copied as it is.
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QPoint(0, 0), art_);
+  painter.drawImage(QPoint(0, 0), art);
 }
 
 void MainWindow::Perform(const HotspotEntry& hotspot) {

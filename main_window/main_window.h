@@ -35,7 +35,7 @@ class MainWindow : public QWidget {
 
   const ContentStore& store_;
   AudioOutput& output_;
-  QImage art_;
+  QImage art_;  // decoded when the window is made, so that a broken picture shows at once
   std::array<std::unique_ptr<ChapterWindow>, ChapterCount> slots_;
 };
 

@@ -7,14 +7,28 @@
 
 namespace nadrasil {
 
-QImage ToQImage(RgbImage image) {
-  // The QImage takes the pixels over rather than copying them: a chapter window's picture then
-  // exists once, not twice, while it is turned into a pixmap.
-  using Pixels = std::vector<std::uint8_t>;
-  auto* pixels = new Pixels(std::move(image.pixels));
+namespace {
+
+// The QImage takes the pixels over rather than copying them: a picture then exists once, not
+// twice, while it is turned into a pixmap.
+template <typename Pixels>
+QImage TakingOver(Pixels pixels, int width, int height, int bytes_per_line, QImage::Format format) {
+  auto* owned = new Pixels(std::move(pixels));
   return QImage(
-      pixels->data(), image.width, image.height, image.width * 3, QImage::Format_RGB888,
-      [](void* owned) { delete static_cast<Pixels*>(owned); }, pixels);
+      reinterpret_cast<uchar*>(owned->data()), width, height, bytes_per_line, format,
+      [](void* taken) { delete static_cast<Pixels*>(taken); }, owned);
+}
+
+}  // namespace
+
+QImage ToQImage(RgbImage image) {
+  return TakingOver(std::move(image.pixels), image.width, image.height, image.width * 3,
+                    QImage::Format_RGB888);
+}
+
+QImage ToQImage(Xrgb32Image image) {
+  return TakingOver(std::move(image.pixels), image.width, image.height, image.width * 4,
+                    QImage::Format_RGB32);
 }
 
 QImage ToQImage(const IconImage& icon) {
@@ -28,8 +42,8 @@ QImage ToQImage(const IconImage& icon) {
   return result;
 }
 
-QPixmap ScaledForScreen(const QImage& image, qreal device_pixel_ratio) {
-  if (device_pixel_ratio == 1.0) return QPixmap::fromImage(image);
+QPixmap ScaledForScreen(QImage image, qreal device_pixel_ratio) {
+  if (device_pixel_ratio == 1.0) return QPixmap::fromImage(std::move(image));
   QPixmap scaled = QPixmap::fromImage(image.scaled(
       image.size() * device_pixel_ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   scaled.setDevicePixelRatio(device_pixel_ratio);

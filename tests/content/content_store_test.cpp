@@ -77,7 +77,7 @@ TEST_F(FixtureStore, HandsOutEachChaptersOwnAssets) {
   const ContentStore store = Store();
   for (int n = 0; n < ChapterCount; ++n) {
     SCOPED_TRACE("chapter " + std::to_string(n));
-    const RgbImage verse = store.VerseImageOf(n);
+    const Xrgb32Image verse = store.VerseImageOf(n);
     EXPECT_EQ(verse.width, 8 + n);
     EXPECT_EQ(verse.height, 4);
     // Every byte one character, CR LF, tatweel, harakat and the line-end space kept.

@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [](Bytes b) { DecodeDib24(b); },
                 "bitmap is 33x32, not 1 to 32x32 pixels, bottom-up"},
-        // The 8192x8192 header of the report: 0.7 GB and 2 s before it was refused.
+        // The 8192x8192 header of the report: 0.7 GB and 2 s before it was refused. Decoded
+        // the way verse pictures are.
         Forgery{"JpegOf8192Square",
                 [] {
                   ByteVector jpeg = Stored({AssetKind::VerseImage, 3});
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Put16(jpeg, at + 2, 8192, true);
                   return jpeg;
                 },
-                [](Bytes b) { DecodeJpeg(b); },
+                [](Bytes b) { DecodeJpegToXrgb32(b); },
                 "JPEG is 8192x8192 pixels, larger than any picture (573x449)"},
         Forgery{"JpegOneRowTooTall",
                 [] {

@@ -83,6 +83,32 @@ TEST(IcoDecoder, DirectoryPointingOutsideTheFileIsRefused) {
   EXPECT_THROW(DecodeIco(ico), ContentError);
 }
 
+// The screen layout is a word per pixel, 0xffRRGGBB, whatever order the machine keeps its bytes
+// in; a plain picture shows a swapped or dropped channel at once. Both layouts see the same
+// pixels: the same libjpeg-turbo decode behind each.
+TEST(JpegDecoder, WritesTheScreensLayoutAsWordsOfOpaqueRedGreenBlue) {
+  const Rgb colour{200, 120, 40};
+  const Bytes8 plain = testing::EncodeJpeg(testing::PlainPicture(16, 8, colour), {.quality = 100});
+  const Xrgb32Image image = DecodeJpegToXrgb32(plain);
+  ASSERT_EQ(image.width, 16);
+  ASSERT_EQ(image.height, 8);
+  ASSERT_EQ(image.pixels.size(), 16u * 8u);
+  for (std::uint32_t word : image.pixels) {
+    EXPECT_EQ(word >> 24, 0xFFu);
+    EXPECT_NEAR(int((word >> 16) & 0xFF), colour.red, 1);
+    EXPECT_NEAR(int((word >> 8) & 0xFF), colour.green, 1);
+    EXPECT_NEAR(int(word & 0xFF), colour.blue, 1);
+  }
+
+  const Bytes8 textured = testing::EncodeJpeg(testing::TexturedPicture(96, 64));
+  const RgbImage rgb = DecodeJpeg(textured);
+  const Xrgb32Image words = DecodeJpegToXrgb32(textured);
+  ASSERT_EQ(words.width, rgb.width);
+  ASSERT_EQ(words.height, rgb.height);
+  for (int y = 0; y < rgb.height; ++y)
+    for (int x = 0; x < rgb.width; ++x) ASSERT_EQ(words.PixelAt(x, y), rgb.PixelAt(x, y));
+}
+
 // Every cut and every single-byte change of a good file either decodes or throws ContentError:
 // never a crash or a read past the end (run under the address sanitizer to see the latter).
 TEST(ImageDecoders, SurviveTruncationAndCorruption) {
@@ -94,6 +120,8 @@ TEST(ImageDecoders, SurviveTruncationAndCorruption) {
       {testing::FixtureWindowIcon(), [](Bytes b) { DecodeIco(b); }},
       {testing::FixtureSpeakerPicture(), [](Bytes b) { DecodeDib24(b); }},
       {testing::EncodeJpeg(testing::TexturedPicture(96, 64)), [](Bytes b) { DecodeJpeg(b); }},
+      {testing::EncodeJpeg(testing::TexturedPicture(96, 64)),
+       [](Bytes b) { DecodeJpegToXrgb32(b); }},
   };
   std::mt19937 random(1256);
   for (const Case& c : cases) {

@@ -56,9 +56,9 @@ int EmbedAssets(const Path& directory, const Path& output, const Path& depfile) 
     const Path file = directory / nadrasil::AssetFileName(nadrasil::AssetAt(index));
     const std::vector<unsigned char> bytes = ReadAll(file);
     source << "// " << nadrasil::AssetFileName(nadrasil::AssetAt(index)) << '\n';
-    // The clips, read only when played, go in a section of their own that the linker puts after
-    // the other constants. Among the pictures and texts, every page the kernel maps in around a
-    // picture being read also brought in clip pages: about 250 KB a sitting never needed.
+    // The clips, read only when played, go in a section of their own, which the reader's link
+    // puts in a segment of its own (app/clips_section.ld). Among the pictures and texts, every
+    // page the kernel maps in around a picture being read also brought in clip pages.
     const bool clip = nadrasil::AssetAt(index).kind == nadrasil::AssetKind::RecitationClip;
     WriteArray(source, "asset_" + std::to_string(index), bytes,
                clip ? "[[gnu::section(\"nadrasil_clips\")]] " : "");
