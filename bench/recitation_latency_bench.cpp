@@ -21,8 +21,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
@@ -124,6 +126,24 @@ Clock::duration LeadIn(const ContentStore& store, Playback how) {
       std::chrono::duration<double>(double(first) / Rate));
 }
 
+// Waits until `done` holds, with the event loop running as the reader's does: an event posted by
+// another thread (a clip decoded) is handled at once. QTest::qWaitFor sleeps 10 ms between its
+// rounds of events, which held a decoded clip back from the output for up to that long.
+template <typename Predicate>
+bool WaitUntil(Predicate done, int timeout_ms) {
+  if (done()) return true;
+  QEventLoop loop;
+  QTimer check;
+  check.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  check.start(1);
+  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  return done();
+}
+
 // Google Benchmark reports means; a latency is read by its minimum and median.
 class Latencies {
  public:
@@ -193,7 +213,7 @@ void ToRecitation(benchmark::State& state, Gesture gesture, Measure measure, Con
   // leaves the control's clip decoded.
   bench.monitor.Arm();
   recitation->Activate();
-  if (!QTest::qWaitFor([&] { return bench.monitor.FirstSound().has_value(); }, 10000)) {
+  if (!WaitUntil([&] { return bench.monitor.FirstSound().has_value(); }, 10000)) {
     state.SkipWithError("nothing reached the sink's monitor");
     return;
   }
@@ -202,7 +222,7 @@ void ToRecitation(benchmark::State& state, Gesture gesture, Measure measure, Con
   for (auto _ : state) {
     if (control == Control::Fresh) newControl();
     recitation->StopPlaying();
-    if (!QTest::qWaitFor([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
+    if (!WaitUntil([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
                          5000)) {
       state.SkipWithError("the sound did not stop");
       break;
@@ -229,7 +249,7 @@ void ToRecitation(benchmark::State& state, Gesture gesture, Measure measure, Con
     } else {
       QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, centre);
     }
-    const bool arrived = QTest::qWaitFor(
+    const bool arrived = WaitUntil(
         [&] {
           return bench.handedOver.load() != Clock::time_point{} &&
                  (measure == Measure::SamplesHandedOver || bench.monitor.FirstSound());
@@ -274,7 +294,7 @@ void Paplay(benchmark::State& state) {
   Latencies latencies;
   for (auto _ : state) {
     if (!written ||
-        !QTest::qWaitFor([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
+        !WaitUntil([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
                          5000)) {
       state.SkipWithError("the sound did not stop");
       break;
@@ -287,7 +307,7 @@ void Paplay(benchmark::State& state) {
       break;
     }
     const bool arrived =
-        QTest::qWaitFor([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
+        WaitUntil([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
     kill(player, SIGTERM);
     waitpid(player, nullptr, 0);
     if (!arrived) {
