@@ -40,13 +40,20 @@ constexpr std::array ZoomKeys{
     ZoomKey{Qt::Key_0, &CommentaryBox::ResetZoom},
 };
 
-// The natural width of the widest line, laid out without any wrapping.
+// The natural width of the widest line, each line laid out on its own, unwrapped, with the
+// document's font and options: the same shaping the document will do, without laying the
+// document out at a width that is about to change.
 int WidestLine(const QTextDocument& document) {
+  QTextOption unwrapped = document.defaultTextOption();
+  unwrapped.setWrapMode(QTextOption::NoWrap);
   qreal widest = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; layout && i < layout->lineCount(); ++i)
-      widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+    QTextLayout layout(block.text(), document.defaultFont());
+    layout.setTextOption(unwrapped);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();  // lays the line out, as wide as it needs
+    if (line.isValid()) widest = std::max(widest, line.naturalTextWidth());
   }
   return static_cast<int>(std::ceil(widest));
 }
@@ -159,10 +166,8 @@ void CommentaryBox::showEvent(QShowEvent* event) {
   ShowStart();
 }
 
-// Lays every line out unwrapped at the present size, notes the widest and fits the document to it.
+// Notes the widest line at the present size and fits the document to it.
 void CommentaryBox::MeasureLines() {
-  setLineWrapMode(QTextEdit::NoWrap);
-  document()->documentLayout()->documentSize();  // lays out every line
   widestLine_ = WidestLine(*document());
   FitLineWidth();
 }
