@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "tools/wma/coefficient_code.h"
 #include "tools/wma/lsp_envelope.h"
 
@@ -76,13 +80,33 @@ Spectrum InSteps(const Spectrum& spectrum, const Spectrum& steps) {
   return values;
 }
 
-// Levels with magnitudes under `zeroBelow` (in steps) dropped.
+// Levels with magnitudes under `zeroBelow` (in steps) dropped. Sizes are clamped to keep the
+// conversion defined; any level that large is too wide to code anyway.
 Levels Quantise(const Spectrum& values, double zeroBelow) {
   Levels levels{};
-  for (int k = 0; k < CodedBins; ++k) {
+  int k = 0;
+#if defined(__SSE2__)
+  // Two bins at a time with SSE2, which every x86-64 has: GCC keeps the scalar form's
+  // floating-point selects as branches, which mispredict on every other bin. Same levels for
+  // every finite value.
+  const __m128d offset = _mm_set1_pd(RoundingOffset), largest = _mm_set1_pd(1e6);
+  const __m128d threshold = _mm_set1_pd(zeroBelow), signBit = _mm_set1_pd(-0.0);
+  for (; k + 2 <= CodedBins; k += 2) {
+    const __m128d value = _mm_loadu_pd(&values[k]);
+    const __m128d size = _mm_andnot_pd(signBit, value);
+    const __m128d kept = _mm_cmpge_pd(size, threshold);
+    const __m128d rounded = _mm_and_pd(kept, _mm_min_pd(_mm_add_pd(size, offset), largest));
+    const __m128i magnitude = _mm_cvttpd_epi32(rounded);  // in the low two lanes
+    // The comparison's 64-bit masks, narrowed to the low two 32-bit lanes: -1 or 0.
+    const __m128i sign = _mm_shuffle_epi32(
+        _mm_castpd_si128(_mm_cmplt_pd(value, _mm_setzero_pd())), _MM_SHUFFLE(3, 3, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&levels[k]),
+                     _mm_sub_epi32(_mm_xor_si128(magnitude, sign), sign));
+  }
+#endif
+  for (; k < CodedBins; ++k) {
     const double value = values[k];
     const double size = std::abs(value);
-    // Clamped to keep the conversion defined; any level this large is too wide to code anyway.
     const int magnitude = size < zeroBelow ? 0 : int(std::min(size + RoundingOffset, 1e6));
     levels[k] = value < 0 ? -magnitude : magnitude;
   }
