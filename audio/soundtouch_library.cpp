@@ -9,19 +9,17 @@ namespace {
 SoundTouchLibrary Load() {
   // Kept for the rest of the run, like every stretcher made from it.
   static const SharedLibrary library("libSoundTouchDll.so.1");
-#define NADRASIL_SOUNDTOUCH_FUNCTION(name) library.Find<decltype(name)>(#name)
   return {
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_createInstance),
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_destroyInstance),
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_setSampleRate),
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_setChannels),
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_setTempo),
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_putSamples),
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_receiveSamples),
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_numSamples),
-      NADRASIL_SOUNDTOUCH_FUNCTION(soundtouch_flush),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_createInstance),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_destroyInstance),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_setSampleRate),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_setChannels),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_setTempo),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_putSamples),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_receiveSamples),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_numSamples),
+      NADRASIL_LIBRARY_FUNCTION(library, soundtouch_flush),
   };
-#undef NADRASIL_SOUNDTOUCH_FUNCTION
 }
 
 }  // namespace

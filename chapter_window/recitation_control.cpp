@@ -62,7 +62,6 @@ RecitationControl::RecitationControl(int chapter, const ContentStore& store, Aud
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setAccessibleDescription(QString::fromUtf16(HowToPlay));
-
 }
 
 RecitationControl::~RecitationControl() {

@@ -60,7 +60,7 @@ template <typename Image>
 Image Decode(Bytes jpeg) {
   using Pixel = typename decltype(Image::pixels)::value_type;
   constexpr int BytesPerPixel = Layout<Image>::BytesPerPixel;
-  constexpr std::size_t PixelsPerPixel = BytesPerPixel / sizeof(Pixel);
+  constexpr std::size_t ElementsPerPixel = BytesPerPixel / sizeof(Pixel);
   static_assert(BytesPerPixel % sizeof(Pixel) == 0);
 
   if (jpeg.empty()) throw ContentError("JPEG data is empty");
@@ -83,7 +83,7 @@ Image Decode(Bytes jpeg) {
   Image image;
   image.width = static_cast<int>(d.info.output_width);
   image.height = static_cast<int>(d.info.output_height);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * PixelsPerPixel);
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * ElementsPerPixel);
   const std::size_t stride = static_cast<std::size_t>(image.width) * BytesPerPixel;
   if (!ReadRows(d, reinterpret_cast<std::uint8_t*>(image.pixels.data()), stride))
     throw ContentError(std::string("JPEG could not be decoded: ") + d.trap.message);

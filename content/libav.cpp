@@ -17,22 +17,22 @@ Libav Load() {
   static const SharedLibrary util(SharedObjectName("avutil", LIBAVUTIL_VERSION_MAJOR));
   static const SharedLibrary codec(SharedObjectName("avcodec", LIBAVCODEC_VERSION_MAJOR));
   return {
-      codec.Find<decltype(avcodec_find_decoder)>("avcodec_find_decoder"),
-      codec.Find<decltype(avcodec_alloc_context3)>("avcodec_alloc_context3"),
-      codec.Find<decltype(avcodec_free_context)>("avcodec_free_context"),
-      codec.Find<decltype(avcodec_open2)>("avcodec_open2"),
-      codec.Find<decltype(avcodec_send_packet)>("avcodec_send_packet"),
-      codec.Find<decltype(avcodec_receive_frame)>("avcodec_receive_frame"),
-      codec.Find<decltype(av_packet_alloc)>("av_packet_alloc"),
-      codec.Find<decltype(av_packet_free)>("av_packet_free"),
-      util.Find<decltype(av_frame_alloc)>("av_frame_alloc"),
-      util.Find<decltype(av_frame_free)>("av_frame_free"),
-      util.Find<decltype(av_frame_unref)>("av_frame_unref"),
-      util.Find<decltype(av_buffer_alloc)>("av_buffer_alloc"),
-      util.Find<decltype(av_buffer_unref)>("av_buffer_unref"),
-      util.Find<decltype(av_mallocz)>("av_mallocz"),
-      util.Find<decltype(av_channel_layout_default)>("av_channel_layout_default"),
-      util.Find<decltype(av_log_set_level)>("av_log_set_level"),
+      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_find_decoder),
+      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_alloc_context3),
+      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_free_context),
+      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_open2),
+      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_send_packet),
+      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_receive_frame),
+      NADRASIL_LIBRARY_FUNCTION(codec, av_packet_alloc),
+      NADRASIL_LIBRARY_FUNCTION(codec, av_packet_free),
+      NADRASIL_LIBRARY_FUNCTION(util, av_frame_alloc),
+      NADRASIL_LIBRARY_FUNCTION(util, av_frame_free),
+      NADRASIL_LIBRARY_FUNCTION(util, av_frame_unref),
+      NADRASIL_LIBRARY_FUNCTION(util, av_buffer_alloc),
+      NADRASIL_LIBRARY_FUNCTION(util, av_buffer_unref),
+      NADRASIL_LIBRARY_FUNCTION(util, av_mallocz),
+      NADRASIL_LIBRARY_FUNCTION(util, av_channel_layout_default),
+      NADRASIL_LIBRARY_FUNCTION(util, av_log_set_level),
   };
 }
 

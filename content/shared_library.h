@@ -30,3 +30,7 @@ class SharedLibrary {
 };
 
 }  // namespace nadrasil
+
+// The function `name` of `library` (a SharedLibrary), typed by its declaration in the library's
+// header, so that its type and the name looked up cannot drift apart.
+#define NADRASIL_LIBRARY_FUNCTION(library, name) (library).Find<decltype(name)>(#name)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nadrasil-embed: writes C++ source that holds files' bytes, so that they are built into the
-// program by the C++ compiler, with no assembler or linker script.
+// program by the C++ compiler, with no assembler.
 //   nadrasil-embed assets ASSETS_DIR OUT.cpp DEPFILE   every asset, in the order AssetAt() gives
 //   nadrasil-embed file IN OUT.cpp NAMESPACE NAME      one file as `Bytes NAMESPACE::NAME()`
 #include <cstdio>
