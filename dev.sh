@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The two set-up commands of a fresh Debian 12 machine:
 #   ./dev.sh run    install what is missing, build the reader and start it
-#   ./dev.sh test   install what is missing, build everything and run every test, then build it
-#                   again with the sanitizers (preset asan) and run every test and each fuzzer
-#                   briefly
+#   ./dev.sh test   install what is missing, check the sources' formatting, build everything and
+#                   run every test, then build it again with the sanitizers (preset asan) and run
+#                   every test and each fuzzer briefly
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,7 +23,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
   libgsf-1-dev python3-olefile libwmf-bin
-  clang libclang-rt-14-dev llvm
+  clang clang-format libclang-rt-14-dev llvm
   at-spi2-core python3-pyatspi
   dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
 )
@@ -55,6 +55,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${reader_packages[@]}" "${test_packages[@]}"
+    tools/style/check_format.sh
     cmake --preset dev
     cmake --build --preset dev -j "$jobs"
     tests/e2e/with_desktop.sh ctest --preset dev -j "$jobs"

@@ -23,6 +23,7 @@ int main() {
   }();
   const nadrasil::ContentStore store;
   // Made on the first recitation, after the application; outlives the windows.
-  nadrasil::FirstUseAudioOutput output([] { return std::make_unique<nadrasil::PulseAudioOutput>(); });
+  nadrasil::FirstUseAudioOutput output(
+      [] { return std::make_unique<nadrasil::PulseAudioOutput>(); });
   return nadrasil::RunReader(store, output);
 }

@@ -205,7 +205,8 @@ void PulseAudioOutput::Fail() {
 }
 
 void PulseAudioOutput::PostFailure(quint64 ticket) {
-  QMetaObject::invokeMethod(this, [this, ticket] { OnFailed(ticket); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, ticket] { OnFailed(ticket); }, Qt::QueuedConnection);
 }
 
 void PulseAudioOutput::OnFailed(quint64 ticket) {

@@ -222,8 +222,7 @@ void ToRecitation(benchmark::State& state, Gesture gesture, Measure measure, Con
   for (auto _ : state) {
     if (control == Control::Fresh) newControl();
     recitation->StopPlaying();
-    if (!WaitUntil([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
-                         5000)) {
+    if (!WaitUntil([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); }, 5000)) {
       state.SkipWithError("the sound did not stop");
       break;
     }
@@ -294,8 +293,7 @@ void Paplay(benchmark::State& state) {
   Latencies latencies;
   for (auto _ : state) {
     if (!written ||
-        !WaitUntil([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); },
-                         5000)) {
+        !WaitUntil([&] { return bench.monitor.Quiet() > std::chrono::milliseconds(300); }, 5000)) {
       state.SkipWithError("the sound did not stop");
       break;
     }
@@ -306,8 +304,7 @@ void Paplay(benchmark::State& state) {
       state.SkipWithError("cannot start paplay");
       break;
     }
-    const bool arrived =
-        WaitUntil([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
+    const bool arrived = WaitUntil([&] { return bench.monitor.FirstSound().has_value(); }, 5000);
     kill(player, SIGTERM);
     waitpid(player, nullptr, 0);
     if (!arrived) {

@@ -191,8 +191,7 @@ void RecitationControl::contextMenuEvent(QContextMenuEvent* event) {
   if (!verbs_) {
     verbs_ = new QMenu(this);
     verbs_->setLayoutDirection(Qt::RightToLeft);
-    for (const Verb& verb : Verbs)
-      verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
+    for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
     verbs_->setDefaultAction(verbs_->actions().front());
   }
   verbs_->popup(event->globalPos());

@@ -240,15 +240,24 @@ TEST(SamplesToInt16, RoundsHalvesAwayFromZeroSaturatesAndSilencesWhatIsNotANumbe
   constexpr float Step = 1.0f / 32768;  // one 16-bit step
   constexpr float Infinity = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {0.0f, 0},           {-0.0f, 0},
-      {0.5f * Step, 1},    {-0.5f * Step, -1},
-      {1.5f * Step, 2},    {2.5f * Step, 3},
-      {-2.5f * Step, -3},  {0.49999997f * Step, 0},
-      {1.0f, 32767},       {1.0001f, 32767},
-      {1.5f, 32767},       {1e30f, 32767},
-      {-1.0f, -32768},     {-1.0001f, -32768},
-      {-2.0f, -32768},     {-1e30f, -32768},
-      {Infinity, 0},       {-Infinity, 0},
+      {0.0f, 0},
+      {-0.0f, 0},
+      {0.5f * Step, 1},
+      {-0.5f * Step, -1},
+      {1.5f * Step, 2},
+      {2.5f * Step, 3},
+      {-2.5f * Step, -3},
+      {0.49999997f * Step, 0},
+      {1.0f, 32767},
+      {1.0001f, 32767},
+      {1.5f, 32767},
+      {1e30f, 32767},
+      {-1.0f, -32768},
+      {-1.0001f, -32768},
+      {-2.0f, -32768},
+      {-1e30f, -32768},
+      {Infinity, 0},
+      {-Infinity, 0},
       {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   // Each case at every position of a run of 19 to 26 samples, so that it passes through every

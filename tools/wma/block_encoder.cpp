@@ -98,8 +98,8 @@ Levels Quantise(const Spectrum& values, double zeroBelow) {
     const __m128d rounded = _mm_and_pd(kept, _mm_min_pd(_mm_add_pd(size, offset), largest));
     const __m128i magnitude = _mm_cvttpd_epi32(rounded);  // in the low two lanes
     // The comparison's 64-bit masks, narrowed to the low two 32-bit lanes: -1 or 0.
-    const __m128i sign = _mm_shuffle_epi32(
-        _mm_castpd_si128(_mm_cmplt_pd(value, _mm_setzero_pd())), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i sign = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(value, _mm_setzero_pd())),
+                                           _MM_SHUFFLE(3, 3, 2, 0));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&levels[k]),
                      _mm_sub_epi32(_mm_xor_si128(magnitude, sign), sign));
   }
