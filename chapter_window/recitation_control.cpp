@@ -14,7 +14,7 @@
 #include <exception>
 #include <utility>
 
-#include "chapter_window/accessible_role.h"
+#include "qt_support/accessible_role.h"
 #include "qt_support/qt_images.h"
 
 namespace nadrasil {

@@ -3,8 +3,8 @@
 
 #include <QMouseEvent>
 
-#include "chapter_window/accessible_role.h"
 #include "content/chapter_catalogue.h"
+#include "qt_support/accessible_role.h"
 #include "qt_support/conversions.h"
 
 namespace nadrasil {

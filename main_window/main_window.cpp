@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <utility>
 
-#include "chapter_window/accessible_role.h"
 #include "main_window/hotspot.h"
+#include "qt_support/accessible_role.h"
 #include "qt_support/conversions.h"
 #include "qt_support/qt_images.h"
 

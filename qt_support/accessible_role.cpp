@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/accessible_role.h"
+#include "qt_support/accessible_role.h"
 
 #include <QAccessibleWidget>
 #include <QVariant>
