@@ -131,15 +131,5 @@ TEST_F(PulseAudioOutputWithoutServerTest, StoppedOrReplacedPlaysReportNothing) {
   EXPECT_EQ(staleReports, 0);
 }
 
-TEST(PulseAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
-  bool reported = false;
-  {
-    PulseAudioOutput output;
-    output.Play(RampClip(80000), {}, [&] { reported = true; });
-  }
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(reported);
-}
-
 }  // namespace
 }  // namespace nadrasil

@@ -6,12 +6,18 @@
 #include <signal.h>
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "audio/pulse_audio_output.h"
@@ -124,6 +130,126 @@ TEST_F(PulseAudioOutputOnSoundServerTest, PlayingAgainDropsTheOldClipAndPlaysAll
   // About 0.8 s of the first clip, then all of the second, and nothing more of the first.
   EXPECT_GT(span, 1.1);
   EXPECT_LT(span, 1.6);
+}
+
+// A sound server of the test's own, which the test can take away. The output under test must be
+// made after it, so that its first Play connects here.
+class OwnSoundServer {
+ public:
+  OwnSoundServer() {
+    const QString runtime = dir_.path();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    server_.setProcessEnvironment(environment);
+    server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
+                                 "--disallow-exit", "--load=module-native-protocol-unix",
+                                 "--load=module-null-sink sink_name=own"});
+    hadPrevious_ = qEnvironmentVariableIsSet("PULSE_SERVER");
+    previous_ = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", ("unix:" + runtime + "/pulse/native").toUtf8());
+    QProcess ask;
+    for (int tries = 0; tries < 100 && !ready_; ++tries) {
+      ask.start("pactl", {"info"});
+      ready_ = ask.waitForFinished(2000) && ask.exitCode() == 0;
+      if (!ready_) QTest::qWait(100);
+    }
+  }
+  ~OwnSoundServer() {
+    TakeAway();
+    if (hadPrevious_)
+      qputenv("PULSE_SERVER", previous_);
+    else
+      qunsetenv("PULSE_SERVER");
+  }
+  bool Ready() const { return ready_; }
+  void TakeAway() {
+    server_.kill();
+    server_.waitForFinished(5000);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess server_;
+  QByteArray previous_;
+  bool hadPrevious_ = false;
+  bool ready_ = false;
+};
+
+// Runs pactl on the test's own server; what it prints.
+QByteArray Pactl(const QStringList& arguments) {
+  QProcess pactl;
+  pactl.start("pactl", arguments);
+  pactl.waitForFinished(5000);
+  return pactl.readAllStandardOutput();
+}
+
+// One report per Play, also where the output hears of the loss twice (the only speaker goes,
+// ending the stream, then the server goes away); and none for a clip heard to its end before the
+// server went. An idle null sink plays out its last samples late (about 2.5 s for a short clip).
+TEST(PulseAudioOutputLosingItsServerTest, ReportsACutClipOnceAndAWholeOneNever) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no desktop with a sound server";
+  struct Case {
+    const char* name;
+    double clipSeconds;
+    bool speakerUnpluggedFirst;
+    int lostAfterMs;
+    int reports;
+  };
+  for (const Case& c : {Case{"server lost mid-clip", 5.0, false, 1000, 1},
+                        Case{"speaker unplugged, then server lost", 5.0, true, 1000, 1},
+                        Case{"heard whole, then server lost", 0.3, false, 5000, 0}}) {
+    OwnSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "the test's own sound server did not start";
+    PulseAudioOutput output;
+    int reports = 0;
+    output.Play(Tone(c.clipSeconds, 440), {}, [&] { ++reports; });
+    QTest::qWait(c.lostAfterMs);
+    EXPECT_EQ(reports, 0) << c.name << ": reported while the server was there";
+    if (c.speakerUnpluggedFirst) {
+      Pactl({"unload-module", "module-null-sink"});  // its streams end with it
+      ASSERT_TRUE(QTest::qWaitFor([&] { return reports > 0; }, 5000)) << c.name;
+    }
+    server.TakeAway();
+    QTest::qWait(1500);
+    EXPECT_EQ(reports, c.reports) << c.name;
+  }
+}
+
+// Destroying the output while a clip plays returns at once and leaves nothing of ours on the
+// server. A watchdog ends the test with a message if the destructor hangs, instead of leaving
+// the hang to the test runner's timeout.
+TEST(PulseAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no desktop with a sound server";
+  OwnSoundServer server;
+  ASSERT_TRUE(server.Ready()) << "the test's own sound server did not start";
+  const auto ourStreams = [] { return Pactl({"list", "short", "sink-inputs"}).count('\n'); };
+  auto output = std::make_unique<PulseAudioOutput>();
+  bool reported = false;
+  output->Play(Tone(10, 440), {}, [&] { reported = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ourStreams() == 1; }, 5000)) << "never played";
+
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool destroyed = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!ended.wait_for(lock, std::chrono::seconds(5), [&] { return destroyed; })) {
+      std::fputs("the output was not destroyed within 5 s of a play under way\n", stderr);
+      std::abort();
+    }
+  });
+  output.reset();
+  {
+    const std::lock_guard lock(mutex);
+    destroyed = true;
+  }
+  ended.notify_one();
+  watchdog.join();
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ourStreams() == 0; }, 2000)) << "stream left behind";
+  QTest::qWait(300);
+  EXPECT_FALSE(reported) << "a play ended by its owner was reported as lost";
 }
 
 }  // namespace

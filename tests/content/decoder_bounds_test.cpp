@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "content/content_store.h"
 #include "content/decoders.h"
+#include "tests/support/jpeg_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 
 namespace nadrasil {
 namespace {
@@ -114,6 +117,97 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Bytes b) { DecodeJpeg(b); },
                 "JPEG is 573x450 pixels, larger than any picture (573x449)"}),
     [](const ::testing::TestParamInfo<Forgery>& info) { return info.param.name; });
+
+// Each bound at the largest size a picture of its kind may have, which decodes, and one past it,
+// which is refused: a bound loosened or tightened by one shows here.
+struct Edge {
+  std::string name;
+  std::function<ByteVector()> make;
+  std::function<std::pair<int, int>(Bytes)> decodedSize;  // width and height
+  std::string refusal;                                    // empty where the picture decodes
+};
+
+void PrintTo(const Edge& edge, std::ostream* out) { *out << edge.name; }
+
+class BoundEdges : public ::testing::TestWithParam<Edge> {};
+
+TEST_P(BoundEdges, TheLargestDecodesAndOnePastIsRefused) {
+  const Edge& edge = GetParam();
+  const ByteVector bytes = edge.make();
+  try {
+    const auto [width, height] = edge.decodedSize(bytes);
+    EXPECT_TRUE(edge.refusal.empty()) << "decoded as " << width << "x" << height;
+  } catch (const ContentError& error) {
+    EXPECT_EQ(std::string(error.what()), edge.refusal);
+  }
+}
+
+std::pair<int, int> JpegSize(Bytes b) {
+  const RgbImage image = DecodeJpeg(b);
+  return {image.width, image.height};
+}
+std::pair<int, int> ScreenJpegSize(Bytes b) {
+  const Xrgb32Image image = DecodeJpegToXrgb32(b);
+  return {image.width, image.height};
+}
+std::pair<int, int> IconSize(Bytes b) {
+  const std::vector<IconImage> images = DecodeIco(b);
+  return {images.front().image.width, int(images.size())};  // the side, and the number of images
+}
+std::pair<int, int> DibSize(Bytes b) {
+  const RgbImage image = DecodeDib24(b);
+  return {image.width, image.height};
+}
+
+ByteVector Jpeg(int width, int height) {
+  return testing::EncodeJpeg(testing::TexturedPicture(width, height));
+}
+ByteVector IconOfSquares(std::initializer_list<int> sides) {
+  std::vector<testing::IconPicture> pictures;
+  for (const int side : sides)
+    pictures.push_back(
+        {side, [](int, int) { return testing::PaletteWhite; }, [](int x, int) { return x == 0; }});
+  return testing::Ico(pictures);
+}
+ByteVector Bitmap(int width, int height) {
+  return testing::Dib24(width, height, [](int, int) { return Rgb{255, 255, 255}; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundEdges,
+    ::testing::Values(
+        Edge{"Jpeg573x449", [] { return Jpeg(573, 449); }, JpegSize, ""},
+        Edge{"Jpeg574x449", [] { return Jpeg(574, 449); }, JpegSize,
+             "JPEG is 574x449 pixels, larger than any picture (573x449)"},
+        Edge{"Jpeg573x450", [] { return Jpeg(573, 450); }, JpegSize,
+             "JPEG is 573x450 pixels, larger than any picture (573x449)"},
+        Edge{"ScreenJpeg573x449", [] { return Jpeg(573, 449); }, ScreenJpegSize, ""},
+        Edge{"ScreenJpeg574x449", [] { return Jpeg(574, 449); }, ScreenJpegSize,
+             "JPEG is 574x449 pixels, larger than any picture (573x449)"},
+        Edge{"ScreenJpeg573x450", [] { return Jpeg(573, 450); }, ScreenJpegSize,
+             "JPEG is 573x450 pixels, larger than any picture (573x449)"},
+        Edge{"IconOfTwo32",
+             [] {
+               return IconOfSquares({32, 32});
+             },
+             IconSize, ""},
+        Edge{"IconImageOf33",
+             [] {
+               return IconOfSquares({33, 16});
+             },
+             IconSize,
+             "icon image 1: is 33x33, not a size an icon image may have (1 to 32 pixels a side)"},
+        Edge{"IconOfThree",
+             [] {
+               return IconOfSquares({32, 16, 16});
+             },
+             IconSize, "ICO file lists 3 images, more than the 2 an icon has"},
+        Edge{"Bitmap32x32", [] { return Bitmap(32, 32); }, DibSize, ""},
+        Edge{"Bitmap33x32", [] { return Bitmap(33, 32); }, DibSize,
+             "bitmap is 33x32, not 1 to 32x32 pixels, bottom-up"},
+        Edge{"Bitmap32x33", [] { return Bitmap(32, 33); }, DibSize,
+             "bitmap is 32x33, not 1 to 32x32 pixels, bottom-up"}),
+    [](const ::testing::TestParamInfo<Edge>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace nadrasil

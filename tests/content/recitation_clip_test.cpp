@@ -260,19 +260,21 @@ TEST(SamplesToInt16, RoundsHalvesAwayFromZeroSaturatesAndSilencesWhatIsNotANumbe
       {-Infinity, 0},
       {std::numeric_limits<float>::quiet_NaN(), 0},
   };
-  // Each case at every position of a run of 19 to 26 samples, so that it passes through every
-  // lane of the eight-at-a-time conversion and through the sample-by-sample end.
-  for (std::size_t lead = 0; lead < 8; ++lead)
+  // Each case at every position of a run of 23 samples: the first sixteen go through the
+  // eight-at-a-time conversion (every lane of both groups), the last seven one by one, which is
+  // also the only path on processors without the vector form.
+  constexpr std::size_t RunLength = 2 * 8 + 7;
+  for (std::size_t at = 0; at < RunLength; ++at)
     for (const Case& c : cases) {
-      std::vector<float> decoded(lead, 0.25f);
-      decoded.push_back(c.decoded);
-      decoded.resize(lead + 19, -0.25f);
+      std::vector<float> decoded(RunLength, -0.25f);
+      std::fill_n(decoded.begin(), at, 0.25f);
+      decoded[at] = c.decoded;
       std::vector<std::int16_t> out(decoded.size());
       SamplesToInt16(decoded, out);
-      EXPECT_EQ(out[lead], c.expected) << c.decoded << " after " << lead;
+      EXPECT_EQ(out[at], c.expected) << c.decoded << " at " << at;
       // The quarters around it: 8192 before, -8192 after.
-      for (std::size_t i = 0; i < lead; ++i) EXPECT_EQ(out[i], 8192) << i;
-      for (std::size_t i = lead + 1; i < out.size(); ++i) EXPECT_EQ(out[i], -8192) << i;
+      for (std::size_t i = 0; i < at; ++i) EXPECT_EQ(out[i], 8192) << i;
+      for (std::size_t i = at + 1; i < out.size(); ++i) EXPECT_EQ(out[i], -8192) << i;
     }
 }
 
