@@ -11,11 +11,10 @@
 namespace nadrasil {
 namespace {
 
-// Silence after the clip; see StreamBytes.
-constexpr int TrailingSilenceMs = 200;
-// How much sound the server holds for us: enough to ride out a busy machine, and the sound
-// still starts at once because the first write fills it.
-constexpr int ServerBufferMs = 150;
+// How much sound the server holds for us. The clip is decoded before it plays, so a deep buffer
+// costs nothing but memory: at 150 ms a sound thread starved by a busy machine left gaps a
+// listener could hear. The sound still starts at once, because the first write fills it.
+constexpr int ServerBufferMs = 1000;
 constexpr char ClientName[] = "Nadrasil";
 constexpr char StreamName[] = "Recitation";
 
@@ -88,7 +87,7 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
   // A slowed clip is stretched on the sound thread, as the server takes it.
   format_ = {PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sound->SampleRate()),
              static_cast<std::uint8_t>(sound->Channels())};
-  bytes_.emplace(std::move(sound), TrailingSilenceMs);
+  bytes_.emplace(std::move(sound));
   playing_ = ticket;
   started_ = false;
   const pa_context_state_t state = context_ ? pulse_->contextState(context_) : PA_CONTEXT_FAILED;
