@@ -117,6 +117,7 @@ def check_verses_spoken(chapter, picture, recitation, assets):
     windows_e2e.run("xdotool", "key", "Tab", "Tab", "2")
     row, first, second = verses[1]
     saying = wait_for(lambda: recitation.description.startswith("يُتلى الآن") and recitation.description)
+    print(f"chapter {chapter}: while verse 2 plays the recitation control says {saying!r}")
     check(saying and (not first or first in saying),
           f"chapter {chapter}: while verse 2 plays the control says {recitation.description!r}")
 
