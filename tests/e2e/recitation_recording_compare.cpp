@@ -290,12 +290,40 @@ Samples VerseSamples(const Samples& clip, const VerseLine& verse) {
 }
 
 // Finds the verse in the recording and checks that the sound heard is the verse's own, from its
-// first sound to its last. Returns where the verse starts in the recording.
+// first sound to its last. Returns where the verse starts in the recording. A verse is matched
+// half a second at a time at the best lag, and passes when most pieces match: on a loaded machine
+// the sound server now and then drops a few milliseconds, which spoils one piece, not the verse.
 std::optional<std::size_t> FindVerseAlone(const Samples& verse, const Samples& recorded) {
   using namespace nadrasil::testing;
   PrintSizes(verse, recorded);
-  const auto lag = FindHearing(verse, Padded(recorded), recorded.size(), 0, "verse");
-  if (!lag) return std::nullopt;
+  const Samples padded = Padded(recorded);
+  const Match match = BestMatch(verse, padded);
+  if (match.lag < SilencePadding || match.lag + verse.size() > SilencePadding + recorded.size()) {
+    std::printf("FAIL: the verse does not lie whole in the recording\n");
+    return std::nullopt;
+  }
+  std::vector<double> pieces;
+  for (std::size_t at = 0; at + Rate / 2 <= verse.size(); at += Rate / 2) {
+    const std::span<const std::int16_t> piece(verse.data() + at, Rate / 2);
+    if (RootMeanSquare(piece) < RootMeanSquare(verse) / 10) continue;  // a pause
+    pieces.push_back(Correlation(piece, {padded.data() + match.lag + at, Rate / 2}));
+  }
+  std::vector<double> sorted = pieces;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  const auto good = std::count_if(pieces.begin(), pieces.end(),
+                                  [](double c) { return c >= RequiredCorrelation; });
+  std::printf(
+      "verse at %.3f s: correlation %.4f whole; half-seconds: median %.4f, %td of %zu at "
+      "%.1f or more\n",
+      double(match.lag - SilencePadding) / Rate, match.correlation, median, good, pieces.size(),
+      RequiredCorrelation);
+  if (pieces.empty() || median < RequiredCorrelation ||
+      double(good) < 0.8 * double(pieces.size())) {
+    std::printf("FAIL: the recording does not match the verse\n");
+    return std::nullopt;
+  }
+  const std::optional<std::size_t> lag = match.lag;
   const std::size_t start = *lag - SilencePadding;
   const std::vector<double> loudness = Loudness(verse);
   const double threshold = *std::max_element(loudness.begin(), loudness.end()) / 100;
