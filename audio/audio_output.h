@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "audio/playback.h"
 #include "content/recitation_clip.h"
@@ -29,6 +31,11 @@ class AudioOutput {
                     FailureHandler onFailure) = 0;
   // Ends the clip that is playing, if any.
   virtual void Stop() = 0;
+  // The sample of the clip given to the last Play that the listener hears now, counted in that
+  // clip's own samples (a slowed clip's position mapped back to the recording), or nothing while
+  // no clip is heard: before any Play, after Stop, once a clip played once has ended, and during
+  // a repeat's pause.
+  virtual std::optional<std::size_t> PlayedPosition() const = 0;
 };
 
 }  // namespace nadrasil

@@ -28,6 +28,11 @@ class FirstUseAudioOutput : public AudioOutput {
     if (output_) output_->Stop();
   }
 
+  std::optional<std::size_t> PlayedPosition() const override {
+    if (!output_) return std::nullopt;
+    return output_->PlayedPosition();
+  }
+
   bool Made() const { return output_ != nullptr; }
 
  private:

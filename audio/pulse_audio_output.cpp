@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/pulse_audio_output.h"
 
+#include <pulse/timeval.h>
+
 #include <QtGlobal>
 #include <utility>
 
+#include "audio/heard_position.h"
 #include "audio/pulse_library.h"
 #include "audio/sample_stream.h"
 #include "content/content_error.h"
@@ -74,6 +77,8 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
     PostFailure(ticket);
     return;
   }
+  const std::size_t clipFrames =
+      clip && clip->channels > 0 ? clip->samples.size() / std::size_t(clip->channels) : 0;
   std::unique_ptr<SampleStream> sound;
   try {
     sound = OpenStream(std::move(clip), how);
@@ -88,6 +93,8 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
   format_ = {PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sound->SampleRate()),
              static_cast<std::uint8_t>(sound->Channels())};
   bytes_.emplace(std::move(sound));
+  clipFrames_ = clipFrames;
+  how_ = how;
   playing_ = ticket;
   started_ = false;
   const pa_context_state_t state = context_ ? pulse_->contextState(context_) : PA_CONTEXT_FAILED;
@@ -106,6 +113,18 @@ void PulseAudioOutput::Stop() {
   const LoopLock lock(*this);
   bytes_.reset();
   ReleaseStream();
+}
+
+std::optional<std::size_t> PulseAudioOutput::PlayedPosition() const {
+  if (!loop_) return std::nullopt;
+  const LoopLock lock(*this);
+  // Before the server has taken anything, its clock says nothing about this clip.
+  if (!stream_ || !bytes_ || !started_ || pulse_->streamState(stream_) != PA_STREAM_READY)
+    return std::nullopt;
+  pa_usec_t heard = 0;
+  if (pulse_->streamTime(stream_, &heard) < 0) return std::nullopt;
+  const std::uint64_t frame = heard * format_.rate / PA_USEC_PER_SEC;
+  return ClipFrameHeard(frame, clipFrames_, static_cast<int>(format_.rate), how_);
 }
 
 void PulseAudioOutput::Connect() {
@@ -135,9 +154,10 @@ void PulseAudioOutput::StartStream() {
   constexpr std::uint32_t ServerChooses = static_cast<std::uint32_t>(-1);
   const pa_buffer_attr buffer{ServerChooses, BytesFor(ServerBufferMs, format_), ServerChooses,
                               ServerChooses, ServerChooses};
-  if (pulse_->streamConnectPlayback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                    nullptr) < 0)
-    Fail();
+  // The timing flags keep the server's clock current for PlayedPosition without asking it.
+  constexpr auto Flags = static_cast<pa_stream_flags_t>(
+      PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+  if (pulse_->streamConnectPlayback(stream_, nullptr, &buffer, Flags, nullptr, nullptr) < 0) Fail();
 }
 
 void PulseAudioOutput::OnStreamState(pa_stream* stream, void* self) {

@@ -33,6 +33,9 @@ class PulseAudioOutput : public QObject, public AudioOutput {
 
   void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override;
   void Stop() override;
+  // The server's own clock of what the speaker plays, its latency taken off, interpolated
+  // between the server's reports.
+  std::optional<std::size_t> PlayedPosition() const override;
 
  signals:
   // Emitted on the sound thread when the server is given a clip's first samples. For the
@@ -65,6 +68,8 @@ class PulseAudioOutput : public QObject, public AudioOutput {
   pa_stream* stream_ = nullptr;
   std::optional<StreamBytes> bytes_;  // the clip waiting for the server or playing
   pa_sample_spec format_{};           // of bytes_
+  std::size_t clipFrames_ = 0;        // of the clip bytes_ were made from
+  Playback how_;                      // how bytes_ play it
   quint64 playing_ = 0;               // the ticket bytes_ were given with
   bool started_ = false;              // whether the server has taken any of bytes_
   bool draining_ = false;

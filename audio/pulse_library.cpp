@@ -34,6 +34,7 @@ Pulse Load() {
       NADRASIL_LIBRARY_FUNCTION(pulse, pa_stream_writable_size),
       NADRASIL_LIBRARY_FUNCTION(pulse, pa_stream_write),
       NADRASIL_LIBRARY_FUNCTION(pulse, pa_stream_drain),
+      NADRASIL_LIBRARY_FUNCTION(pulse, pa_stream_get_time),
       NADRASIL_LIBRARY_FUNCTION(pulse, pa_operation_unref),
   };
 }

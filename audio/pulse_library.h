@@ -35,6 +35,7 @@ struct Pulse {
   decltype(&pa_stream_writable_size) streamWritableSize;
   decltype(&pa_stream_write) streamWrite;
   decltype(&pa_stream_drain) streamDrain;
+  decltype(&pa_stream_get_time) streamTime;
   decltype(&pa_operation_unref) operationUnref;
 };
 

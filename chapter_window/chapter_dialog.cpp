@@ -12,6 +12,7 @@
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
 #include "chapter_window/recitation_control.h"
+#include "chapter_window/verse_picture.h"
 #include "content/colours.h"
 #include "qt_support/conversions.h"
 #include "qt_support/qt_images.h"
@@ -59,6 +60,10 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
     controls_.push_back({&placement, control});
   }
 
+  // The recitation control plays the verses the picture shows and marks them on it.
+  static_cast<RecitationControl*>(Control(ControlRole::RecitationControl))
+      ->ShowVersesOn(static_cast<VersePicture*>(Control(ControlRole::VerseImage)));
+
   for (ControlRole role : FocusOrder()) focusOrder_.push_back(Control(role));
   for (std::size_t i = 1; i < focusOrder_.size(); ++i)
     setTabOrder(focusOrder_[i - 1], focusOrder_[i]);
@@ -71,14 +76,10 @@ QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget
     case ControlRole::CommentaryFrame:
       return new CaptionedFrame(ToQString(placement.caption), ToQColor(entry_.CaptionInk),
                                 ToQColor(Paper), container);
-    case ControlRole::VerseImage: {
-      auto* image = new QLabel(container);
-      image->setPixmap(
-          ScaledForScreen(ToQImage(store_.VerseImageOf(chapter)), image->devicePixelRatioF()));
-      image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      image->setFocusPolicy(Qt::NoFocus);
-      return image;
-    }
+    case ControlRole::VerseImage:
+      return new VersePicture(
+          ScaledForScreen(ToQImage(store_.VerseImageOf(chapter)), container->devicePixelRatioF()),
+          container);
     case ControlRole::CommentaryBox:
       return new CommentaryBox(store_.CommentaryOf(chapter), ToQColor(entry_.TextInk),
                                ToQColor(Face), container);

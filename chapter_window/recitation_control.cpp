@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chapter_window/recitation_control.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFutureWatcher>
 #include <QImage>
@@ -14,6 +15,9 @@
 #include <exception>
 #include <utility>
 
+#include "chapter_window/verse_follower.h"
+#include "chapter_window/verse_menus.h"
+#include "chapter_window/verse_picture.h"
 #include "qt_support/accessible_role.h"
 #include "qt_support/qt_images.h"
 
@@ -26,6 +30,9 @@ constexpr int NoteGap = 24;
 
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
 const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة";
+// What the description says while a verse is marked, before the verse's name.
+const char16_t Reciting[] = u"يُتلى الآن: ";
+const char16_t LearnersTurn[] = u"دورك: ";
 
 // The right-button menu, in order; the first entry is the default.
 struct Verb {
@@ -43,6 +50,13 @@ constexpr Playback Once{};
 constexpr Playback Repeated{.repeat = true};
 constexpr Playback Slow{.speed = 0.75};
 
+// The digit keys, the Arabic-Indic ones included, name verses from 1.
+std::optional<int> DigitOf(const QKeyEvent& event) {
+  if (event.text().size() != 1) return std::nullopt;
+  const int digit = event.text().front().digitValue();
+  return digit >= 1 ? std::optional(digit) : std::nullopt;
+}
+
 }  // namespace
 
 RecitationControl::RecitationControl(int chapter, const ContentStore& store, AudioOutput& output,
@@ -56,7 +70,10 @@ RecitationControl::RecitationControl(int chapter, const ContentStore& store, Aud
       store_(store),
       output_(output),
       decode_(std::move(decode)),
-      face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))) {
+      face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))),
+      verses_(store.VersesOf(chapter)),
+      follower_(new VerseFollower(
+          output, [this](std::optional<VerseMark> mark) { ShowMark(mark); }, this)) {
   SetAccessibleRole(this, QAccessible::Button);
   setObjectName("OLE1");
   setFocusPolicy(Qt::StrongFocus);
@@ -72,27 +89,73 @@ RecitationControl::~RecitationControl() {
 
 QSize RecitationControl::sizeHint() const { return ControlSize; }
 
-void RecitationControl::Activate() { Play(Once); }
+void RecitationControl::Activate() { Recite({RecitalKind::WholeClip, 0, Once}); }
 
-void RecitationControl::PlayRepeatedly() { Play(Repeated); }
+void RecitationControl::PlayRepeatedly() { Recite({RecitalKind::WholeClip, 0, Repeated}); }
 
-void RecitationControl::PlaySlowly() { Play(Slow); }
+void RecitationControl::PlaySlowly() { Recite({RecitalKind::WholeClip, 0, Slow}); }
 
 void RecitationControl::StopPlaying() {
   playWhenDecoded_.reset();
+  follower_->Stop();
   if (std::exchange(mayBePlaying_, false)) output_.Stop();
 }
 
-void RecitationControl::Play(Playback how) {
+void RecitationControl::Recite(const Recital& recital) {
   HideNote();
+  follower_->Stop();  // whatever played before no longer shows
   if (decodingFailed_) {
     ShowCannotPlay();
   } else if (clip_) {
-    PlayClip(how);
+    PlayClip(recital);
   } else {
-    playWhenDecoded_ = how;
+    playWhenDecoded_ = recital;
     StartDecoding();
   }
+}
+
+void RecitationControl::ShowVersesOn(VersePicture* picture) {
+  picture_ = picture;
+  picture->SetVerseRows(static_cast<int>(verses_.size()));
+  connect(picture, &VersePicture::rowClicked, this, [this](int row, bool slowly) {
+    if (const auto verse = VerseOfRow(row))
+      Recite({RecitalKind::OneVerse, *verse, slowly ? Slow : Once});
+  });
+  connect(picture, &VersePicture::rowMenuRequested, this, &RecitationControl::ShowRowMenu);
+  QStringList names;
+  for (const VerseLine& verse : verses_) names << VerseName(verse);
+  picture->setAccessibleDescription(names.join(QString::fromUtf16(u"؛ ")));
+}
+
+std::optional<std::size_t> RecitationControl::VerseOfRow(int row) const {
+  for (std::size_t i = 0; i < verses_.size(); ++i)
+    if (verses_[i].row == row) return i;
+  return std::nullopt;
+}
+
+void RecitationControl::ShowRowMenu(int row, QPoint globalPos) {
+  const auto verse = VerseOfRow(row);
+  if (!verse || !picture_) return;
+  QMenu* menu = NewPopupMenu(picture_);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setObjectName("verseMenu");
+  AddVerseVerbs(*menu, *verse, [this](const Recital& recital) { Recite(recital); });
+  menu->setDefaultAction(menu->actions().front());
+  menu->popup(globalPos);
+}
+
+void RecitationControl::ShowMark(std::optional<VerseMark> mark) {
+  if (picture_) picture_->SetMark(mark);
+  QString description = QString::fromUtf16(HowToPlay);
+  if (mark)
+    if (const auto verse = VerseOfRow(mark->row))
+      description =
+          QString::fromUtf16(mark->phase == VersePhase::Recited ? Reciting : LearnersTurn) +
+          VerseName(verses_[*verse]);
+  if (description == accessibleDescription()) return;
+  setAccessibleDescription(description);
+  QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 void RecitationControl::StartDecoding() {
@@ -116,24 +179,29 @@ void RecitationControl::OnDecoded() {
   decodingFailed_ = !clip_;
   decoding_->deleteLater();
   decoding_ = nullptr;
-  const std::optional<Playback> how = std::exchange(playWhenDecoded_, std::nullopt);
-  if (!how) return;
+  const std::optional<Recital> recital = std::exchange(playWhenDecoded_, std::nullopt);
+  if (!recital) return;
   if (clip_) {
-    PlayClip(*how);
+    PlayClip(*recital);
   } else {
     ShowCannotPlay();
   }
 }
 
-void RecitationControl::PlayClip(Playback how) {
+void RecitationControl::PlayClip(const Recital& recital) {
+  VersePlan plan = PlanOf(recital, clip_, verses_);
+  if (!plan.clip || plan.clip->samples.empty()) return;  // a verse the recording does not reach
   mayBePlaying_ = true;
-  output_.Play(clip_, how, [self = QPointer<RecitationControl>(this)] {
+  output_.Play(plan.clip, recital.how, [self = QPointer<RecitationControl>(this)] {
     if (self) self->ShowCannotPlay();
   });
+  if (recital.kind != RecitalKind::WholeClip)
+    follower_->Follow(std::move(plan.spans), recital.how.repeat);
 }
 
 void RecitationControl::ShowCannotPlay() {
   mayBePlaying_ = false;
+  follower_->Stop();
   const QString text = QString::fromUtf16(CannotPlayNote);
   setToolTip(text);
   QWidget* window = parentWidget();
@@ -178,6 +246,14 @@ void RecitationControl::mouseDoubleClickEvent(QMouseEvent* event) {
 void RecitationControl::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+    ShowMenu(mapToGlobal(rect().center()));
+    return;
+  }
+  if (const auto digit = DigitOf(*event); digit && modifiers == Qt::NoModifier) {
+    if (const auto verse = VerseOfRow(*digit)) Recite({RecitalKind::OneVerse, *verse, Once});
+    return;
+  }
   if (!enter || modifiers != Qt::NoModifier) {
     // Esc and Tab go on to the window.
     QFrame::keyPressEvent(event);
@@ -186,15 +262,28 @@ void RecitationControl::keyPressEvent(QKeyEvent* event) {
   Activate();
 }
 
+void RecitationControl::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->globalPos()); }
+
 // Made on first use: most openings of a chapter never show it.
-void RecitationControl::contextMenuEvent(QContextMenuEvent* event) {
+void RecitationControl::ShowMenu(QPoint globalPos) {
   if (!verbs_) {
     verbs_ = new QMenu(this);
     verbs_->setLayoutDirection(Qt::RightToLeft);
     for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
     verbs_->setDefaultAction(verbs_->actions().front());
+    AddVerseEntries(*verbs_);
   }
-  verbs_->popup(event->globalPos());
+  verbs_->popup(globalPos);
+}
+
+// After the whole-clip verbs: the chapter's verse verbs, then a submenu for each verse.
+void RecitationControl::AddVerseEntries(QMenu& menu) {
+  if (verses_.empty()) return;
+  const RecitalHandler recite = [this](const Recital& recital) { Recite(recital); };
+  menu.addSeparator();
+  AddChapterVerbs(menu, recite);
+  menu.addSeparator();
+  AddVerseSubmenus(menu, verses_, recite);
 }
 
 }  // namespace nadrasil

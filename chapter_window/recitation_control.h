@@ -7,10 +7,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "audio/audio_output.h"
+#include "chapter_window/verse_plan.h"
 #include "content/content_store.h"
 #include "content/recitation_clip.h"
+#include "content/verse_table.h"
 
 class QLabel;
 class QMenu;
@@ -19,12 +22,21 @@ class QFutureWatcher;
 
 namespace nadrasil {
 
+class VerseFollower;
+class VersePicture;
+
 // The tiny control in a chapter window that plays the chapter's recitation: a double-click, Enter
 // while it has the focus, or the first entry of its right-button menu plays the whole clip from
 // the beginning, restarting it if it is already playing. The menu also stops the clip, repeats it
 // until stopped, and plays it slowly. Each of these is an action, not a setting: activating the
 // control always plays the clip once at its own speed. Its face never changes. Destroying it
 // stops its clip. When the clip cannot be played a short note appears beside it.
+//
+// It also plays the chapter verse by verse, marking on the verse picture the verse being heard:
+// one verse, once or repeated, the whole chapter followed along, and talqeen, each also slowly.
+// Its menu holds these and one submenu per verse; the digit keys play a verse, and a screen
+// reader hears, in its description, which verse plays. Stop, any other play or closing the
+// window ends them, and the picture is then the stored one again.
 class RecitationControl : public QFrame {
   Q_OBJECT
 
@@ -45,6 +57,12 @@ class RecitationControl : public QFrame {
   void PlayRepeatedly();
   // Plays the clip once at three quarters of its speed, the voice at its own pitch.
   void PlaySlowly();
+  // Plays as the recital says, marking verses on the picture given to ShowVersesOn.
+  void Recite(const Recital& recital);
+
+  // The picture whose rows the verse verbs mark and whose clicks and right clicks ask for them.
+  void ShowVersesOn(VersePicture* picture);
+  const std::vector<VerseLine>& Verses() const { return verses_; }
 
   QSize sizeHint() const override;
 
@@ -55,10 +73,14 @@ class RecitationControl : public QFrame {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  void Play(Playback how);
   void StartDecoding();
   void OnDecoded();
-  void PlayClip(Playback how);
+  void PlayClip(const Recital& recital);
+  void ShowMark(std::optional<VerseMark> mark);
+  void ShowRowMenu(int row, QPoint globalPos);
+  std::optional<std::size_t> VerseOfRow(int row) const;
+  void ShowMenu(QPoint globalPos);
+  void AddVerseEntries(QMenu& menu);
   void ShowCannotPlay();
   void HideNote();
 
@@ -68,11 +90,14 @@ class RecitationControl : public QFrame {
   ClipDecoder decode_;
   QPixmap face_;
   QMenu* verbs_ = nullptr;  // made on first use
+  std::vector<VerseLine> verses_;
+  QPointer<VersePicture> picture_;
+  VerseFollower* follower_;
 
   std::shared_ptr<const PcmClip> clip_;
   QFutureWatcher<std::shared_ptr<const PcmClip>>* decoding_ = nullptr;
   bool decodingFailed_ = false;
-  std::optional<Playback> playWhenDecoded_;
+  std::optional<Recital> playWhenDecoded_;
   bool mayBePlaying_ = false;
   QPointer<QLabel> note_;  // owned by the parent window, beside the control
 };

@@ -2,6 +2,8 @@
 // What is heard of a clip for each way of playing it.
 #include "audio/sample_stream.h"
 
+#include "audio/heard_position.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +97,37 @@ TEST(SampleStreamTest, SlowLastsFourThirdsAndRepeatsLikeAnyOther) {
   EXPECT_NEAR(double(secondStart - firstStart), double(once.size() + HalfSecond), 160);
   EXPECT_NEAR(double(secondEnd - secondStart), double(firstEnd - firstStart), 160);
   EXPECT_TRUE(std::equal(once.begin(), once.end(), twice.begin())) << "the first hearing";
+}
+
+// Each frame of the stream names the clip frame it carries: checked against the stream itself,
+// sample by sample, where it is the clip as it is, and by the stretched pass's true length where
+// the stretcher makes it.
+TEST(HeardPositionTest, NamesTheClipSampleEachStreamSampleCarries) {
+  const auto clip = Clip(1001);
+  for (const Playback how : {Playback{}, Playback{.repeat = true}}) {
+    const Samples heard = ReadUpTo(*OpenStream(clip, how), 3 * (1001 + HalfSecond) + 10, 97);
+    // Past what was read, a clip played once has ended.
+    const std::size_t frames = heard.size() + (how.repeat ? 0 : 50);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+      const auto position = ClipFrameHeard(frame, clip->samples.size(), 8000, how);
+      const std::int16_t carried = frame < heard.size() ? heard[frame] : 0;
+      if (carried == 0) {
+        ASSERT_EQ(position, std::nullopt) << "frame " << frame;
+      } else {
+        ASSERT_TRUE(position.has_value()) << "frame " << frame;
+        ASSERT_EQ(clip->samples[*position], carried) << "frame " << frame;
+      }
+    }
+  }
+  // Slow: a pass of 2 s lasts what the stretcher makes of it, give or take 20 ms.
+  const auto slowClip = Clip(16000);
+  const Playback slow{.speed = 0.75};
+  const std::size_t passFrames = ReadUpTo(*OpenStream(slowClip, slow), 100000, 1000).size();
+  std::size_t lastHeard = 0;
+  while (ClipFrameHeard(lastHeard + 1, slowClip->samples.size(), 8000, slow)) ++lastHeard;
+  EXPECT_NEAR(double(lastHeard), double(passFrames), 160);
+  EXPECT_EQ(ClipFrameHeard(lastHeard, slowClip->samples.size(), 8000, slow), 15999u);
+  EXPECT_EQ(ClipFrameHeard(lastHeard / 2, slowClip->samples.size(), 8000, slow), 8000u - 1);
 }
 
 }  // namespace

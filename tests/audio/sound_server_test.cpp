@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -250,6 +251,65 @@ TEST(PulseAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return ourStreams() == 0; }, 2000)) << "stream left behind";
   QTest::qWait(300);
   EXPECT_FALSE(reported) << "a play ended by its owner was reported as lost";
+}
+
+// The position follows the speaker, not the writing: the server is handed a second at once, but
+// what is heard advances with the clock from nothing, slowed clips at their own rate, and is
+// nothing before a play, during a repeat's pause, after a clip's end and after Stop.
+TEST_F(PulseAudioOutputOnSoundServerTest, PlayedPositionIsWhatTheSpeakerPlaysNow) {
+  EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
+  // Heard positions per second of wall time, while the clip plays.
+  const auto rate = [&](Playback how) {
+    output_.Play(Tone(3, 440), how, [] {});
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<std::size_t> first;
+    qint64 firstAt = 0;
+    while (!first && clock.elapsed() < 2000) {
+      QTest::qWait(5);
+      first = output_.PlayedPosition();
+      firstAt = clock.elapsed();
+    }
+    EXPECT_TRUE(first.has_value());
+    // Never ahead of the time since the play: a written position would be 8000 samples ahead.
+    EXPECT_LE(double(first.value_or(0)), (firstAt + 10) * Rate * how.speed / 1000.0);
+    QTest::qWait(600);
+    const auto later = output_.PlayedPosition();
+    const qint64 laterAt = clock.elapsed();
+    EXPECT_TRUE(later.has_value());
+    return double(later.value_or(0) - first.value_or(0)) / double(laterAt - firstAt) * 1000;
+  };
+  EXPECT_NEAR(rate({}), Rate, Rate * 0.08);
+  EXPECT_NEAR(rate({.speed = 0.75}), Rate * 0.75, Rate * 0.08);
+  output_.Stop();
+  EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
+
+  // A clip of 0.3 s: heard, then nothing once it has ended.
+  output_.Play(Tone(0.3, 440), {}, [] {});
+  std::optional<std::size_t> last;
+  QElapsedTimer clock;
+  clock.start();
+  for (auto now = output_.PlayedPosition(); clock.elapsed() < 2000;
+       now = output_.PlayedPosition()) {
+    if (!now && last) break;
+    if (now) last = now;
+    QTest::qWait(5);
+  }
+  EXPECT_GT(last.value_or(0), 2000u) << "the clip's end was not heard";
+  EXPECT_LT(clock.elapsed(), 1000) << "the clip still heard long after its end";
+  EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
+
+  // Repeated: a pause of 0.5 s follows each 0.3 s pass; sample every 10 ms for 1.6 s.
+  output_.Play(Tone(0.3, 440), {.repeat = true}, [] {});
+  int heard = 0;
+  int silent = 0;
+  for (int i = 0; i < 160; ++i) {
+    QTest::qWait(10);
+    (output_.PlayedPosition() ? heard : silent)++;
+  }
+  output_.Stop();
+  EXPECT_GT(silent, 60);  // about 5/8 of the time
+  EXPECT_GT(heard, 40);
 }
 
 }  // namespace

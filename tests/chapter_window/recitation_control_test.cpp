@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                               [](auto& t, TestWindow&) { t.ChooseFromMenu(PlayVerb); }, true}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(RecitationControlTest, MenuOpensAtThePointerWithItsFourEntriesInOrderPlayTheDefault) {
+// The verse entries that follow these are the verse verbs' (verse_verbs_test).
+TEST_F(RecitationControlTest, MenuOpensAtThePointerWithItsFourEntriesFirstPlayTheDefault) {
   TestWindow& window = Open();
   Click(window.control, Qt::RightButton);
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -226,7 +227,7 @@ TEST_F(RecitationControlTest, MenuOpensAtThePointerWithItsFourEntriesInOrderPlay
       << "menu at " << menu->geometry().x() << "," << menu->geometry().y();
   QStringList entries;
   for (QAction* action : menu->actions()) entries << action->text();
-  EXPECT_EQ(entries, (QStringList{PlayVerb, StopVerb, RepeatVerb, SlowVerb}));
+  EXPECT_EQ(entries.mid(0, 4), (QStringList{PlayVerb, StopVerb, RepeatVerb, SlowVerb}));
   ASSERT_FALSE(menu->actions().isEmpty());
   EXPECT_EQ(menu->defaultAction(), menu->actions()[0]);
 }

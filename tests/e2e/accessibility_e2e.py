@@ -90,6 +90,38 @@ def commentary_of(assets, chapter):
         return f.read().decode("cp1256")
 
 
+def verses_of(assets, chapter):
+    """The chapter's verse lines from the verse table: (row, first half-line, second half-line)."""
+    verses = []
+    with open(os.path.join(assets, "verses.tsv"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip("\n"):
+                continue
+            fields = line.rstrip("\n").split("\t")
+            if int(fields[0]) == chapter:
+                verses.append((int(fields[1]), fields[4], fields[5]))
+    return verses
+
+
+def check_verses_spoken(chapter, picture, recitation, assets):
+    """The picture names every verse by its text, or by its number where it has none; while a
+    verse plays, the recitation control says which."""
+    arabic_digits = str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩")
+    verses = verses_of(assets, chapter)
+    for row, first, second in verses:
+        named = first or second or f"البيت {str(row).translate(arabic_digits)}"
+        check(named in picture.description,
+              f"chapter {chapter}: verse {row} ({named!r}) not in the picture's description "
+              f"{picture.description!r}")
+    # From the back button, Tab twice reaches the recitation control; 2 plays the second verse.
+    windows_e2e.run("xdotool", "key", "Tab", "Tab", "2")
+    row, first, second = verses[1]
+    saying = wait_for(lambda: recitation.description.startswith("يُتلى الآن") and recitation.description)
+    print(f"chapter {chapter}: while verse 2 plays the recitation control says {saying!r}")
+    check(saying and (not first or first in saying),
+          f"chapter {chapter}: while verse 2 plays the control says {recitation.description!r}")
+
+
 def check_chapter_window(pyatspi, app, chapter, assets):
     title = CHAPTER_TITLES[chapter]
     window = wait_for(lambda: top_level(app, "dialog", title))
@@ -104,7 +136,8 @@ def check_chapter_window(pyatspi, app, chapter, assets):
     if check(back, f"chapter {chapter}: no push button {BACK_BUTTON!r}"):
         check(back.getState().contains(pyatspi.STATE_FOCUSED),
               f"chapter {chapter}: the back button is not announced as focused")
-    check(("image", VERSE_PICTURE) in controls, f"chapter {chapter}: no image {VERSE_PICTURE!r}")
+    picture = controls.get(("image", VERSE_PICTURE))
+    check(picture, f"chapter {chapter}: no image {VERSE_PICTURE!r}")
     recitation = controls.get(("push button", RECITATION))
     if check(recitation, f"chapter {chapter}: no push button {RECITATION!r}"):
         check(recitation.getState().contains(pyatspi.STATE_FOCUSABLE),
@@ -121,6 +154,8 @@ def check_chapter_window(pyatspi, app, chapter, assets):
         shown = text.getText(0, text.characterCount)
         check(shown.replace("\u2029", "\n") == commentary_of(assets, chapter).replace("\r\n", "\n"),
               f"chapter {chapter}: the commentary reads {shown[:40]!r}...")
+    if picture and recitation and len(verses_of(assets, chapter)) >= 2:
+        check_verses_spoken(chapter, picture, recitation, assets)
 
 
 def drive(nadrasil, assets):

@@ -7,6 +7,9 @@
 #   recitation_e2e.sh server-lost-mid-clip  NADRASIL COMPARE  (the server dies while chapter 2 plays)
 #   recitation_e2e.sh repeats-with-pause    NADRASIL COMPARE  (chapter 17 repeated: twice, a pause)
 #   recitation_e2e.sh slow-keeps-voice      NADRASIL COMPARE  (chapter 17 slowly: 4/3, same voice)
+#   recitation_e2e.sh verse-click           NADRASIL COMPARE  (row 2 of chapter 3: that verse alone)
+#   recitation_e2e.sh talqeen-one-row       NADRASIL COMPARE  (chapter 17: the verse, then silence)
+#   recitation_e2e.sh band-follows-verse    NADRASIL COMPARE  (chapter 3 followed: the band's row)
 # Needs DISPLAY (skips without one) and a window manager that places windows where they ask to be
 # (tests/e2e/with_desktop.sh gives both). Uses the display's sound server if it has the null sink
 # "spk", otherwise starts its own; the server-lost case always starts its own, to kill it.
@@ -37,6 +40,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 main_title="Nadrasil"
 hotspot_17="92 328"  # centre of mnuViewOptions17 (16,312 153x33)
 hotspot_2="476 112"  # centre of mnuViewOptions2 (400,96 153x33)
+hotspot_3="476 156"  # centre of mnuViewOptions3 (400,136 153x41)
+image1="16 16"       # Image1's top-left corner in a chapter window of the standard arrangement
+row_height=32        # each verse row of the verse picture
 exit_word="288 420"  # centre of Label23 (272,408 33x25)
 control="28 412"     # centre of OLE1 (24,408 9x9) in a chapter window's client area
 note_area="52 400 190 25"  # right of the recitation box, left of the back button
@@ -110,6 +116,69 @@ choose_verb() {
   sleep 0.2
   for _ in $(seq "$entry"); do xdotool key Down; done
   xdotool key Return
+}
+
+# Client point X Y of the verse picture's row R, a third of the way along it.
+verse_row_point() {
+  local x y
+  read -r x y <<<"$image1"
+  echo $((x + 554 / 3)) $((y + ($1 - 1) * row_height + row_height / 2))
+}
+
+# Seconds from now until the reader's stream is gone, polled every 50 ms: "START END" in seconds
+# since the epoch, START when the stream was first seen.
+stream_lifetime() {
+  local start="" now
+  for _ in $(seq 1200); do
+    now=$(date +%s.%N)
+    if [ -n "$(reader_streams)" ]; then
+      [ -n "$start" ] || start=$now
+    elif [ -n "$start" ]; then
+      echo "$start $now"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the reader's stream did not come and go"
+}
+
+# How many pixels of each verse row of the picture on the screen differ from the stored picture,
+# one count per row from the top: the band shows as a row of changed pixels.
+changed_rows() {
+  local ox oy x y
+  read -r ox oy < <(client_origin "$chapter_window")
+  read -r x y <<<"$image1"
+  import -window root -crop "554x162+$((ox + x))+$((oy + y))" -depth 8 "$work/shown.ppm" 2>/dev/null ||
+    fail "no screenshot"
+  /usr/bin/convert "$1" -depth 8 "$work/stored.ppm"
+  python3 - "$work/shown.ppm" "$work/stored.ppm" "$row_height" <<'PY'
+import re, sys
+def read(path):
+    data = open(path, 'rb').read()
+    header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+\d+\s', data)
+    return int(header[1]), int(header[2]), data[header.end():]
+width, height, shown = read(sys.argv[1])
+_, _, stored = read(sys.argv[2])
+row_height = int(sys.argv[3])
+counts = []
+for top in range(0, height - row_height + 1, row_height):
+    count = 0
+    for y in range(top, top + row_height):
+        for x in range(width):
+            i = (y * width + x) * 3
+            # JPEG decoders may differ by a level or two.
+            count += max(abs(shown[i + k] - stored[i + k]) for k in range(3)) > 6
+    counts.append(count)
+print(" ".join(map(str, counts)))
+PY
+}
+
+# Whether the picture on the screen is the stored one in every row.
+picture_at_rest() {
+  local counts count
+  counts=$(changed_rows "$1")
+  echo "changed pixels per row at rest: $counts"
+  for count in $counts; do [ "$count" -le 20 ] || return 1; done
 }
 
 # The reader's playback streams on the sound server.
@@ -309,6 +378,75 @@ case "$mode" in
     sleep 1
     has_loaded libSoundTouchDll.so || fail "slow play did not load the time stretcher"
     [ -n "$(reader_streams)" ] || fail "the slow recitation is not playing"
+    close_chapter_with_esc
+    end_reader
+    ;;
+  verse-click)
+    # A click on row 2 of a chapter of two rows: that verse's samples and nothing around them.
+    use_null_sink
+    read -r first last < <("$compare" --span 3 2) || fail "no verse table for chapter 3"
+    start_reader
+    open_chapter $hotspot_3
+    record_speaker
+    click_in "$chapter_window" $(verse_row_point 2)
+    sleep "$(awk -v f="$first" -v l="$last" 'BEGIN { print (l - f + 1) / 8000 + 1.5 }')"
+    stop_recording
+    close_chapter_with_esc
+    end_reader
+    "$compare" --verse 3 2 "$work/speaker.raw" || fail "the speaker did not hear row 2's verse alone"
+    ;;
+  talqeen-one-row)
+    # Talqeen of a chapter of one row, from the control's menu (its sixth entry): the verse, then
+    # a silence as long as it while the play goes on.
+    use_null_sink
+    read -r first last < <("$compare" --span 17 1) || fail "no verse table for chapter 17"
+    start_reader
+    open_chapter $hotspot_17
+    record_speaker
+    choose_verb 6
+    read -r start end < <(stream_lifetime)
+    sleep 0.5
+    stop_recording
+    close_chapter_with_esc
+    end_reader
+    # The stream lasts the verse and the turn.
+    turn=$(awk -v s="$start" -v e="$end" -v f="$first" -v l="$last" \
+      'BEGIN { print e - s - (l - f + 1) / 8000 }')
+    "$compare" --talqeen 17 "$work/speaker.raw" "$turn" || fail "talqeen was not the verse, then a silence as long"
+    ;;
+  band-follows-verse)
+    # Chapter 3 followed along: in the middle of each verse's span by the table, the band lies on
+    # that verse's row, and on no other; before and after, the picture is the stored one.
+    use_null_sink
+    read -r first1 last1 < <("$compare" --span 3 1) || fail "no verse table for chapter 3"
+    read -r first2 last2 < <("$compare" --span 3 2)
+    start_reader
+    open_chapter $hotspot_3
+    stored="$(dirname "$0")/../../assets/verse/03.jpg"
+    picture_at_rest "$stored" || fail "the picture at rest is not the stored one"
+    choose_verb 5
+    for _ in $(seq 50); do [ -n "$(reader_streams)" ] && break; sleep 0.02; done
+    started=$(date +%s.%N)
+    for row in 1 2; do
+      eval "middle=\$(( (first$row + last$row) / 2 ))"
+      until awk -v s="$started" -v n="$(date +%s.%N)" -v m="$middle" 'BEGIN { exit !(n - s >= m / 8000) }'; do
+        sleep 0.02
+      done
+      counts=$(changed_rows "$stored")
+      cp "$work/shown.ppm" "$work/band_on_row$row.ppm"  # kept with NADRASIL_KEEP
+      echo "row $row recited: changed pixels per row: $counts"
+      read -r -a changed <<<"$counts"
+      for r in 1 2 3 4 5; do
+        if [ "$r" = "$row" ]; then
+          [ "${changed[r - 1]}" -gt $((554 * 32 * 9 / 10)) ] || fail "no band on row $row"
+        else
+          [ "${changed[r - 1]}" -le 20 ] || fail "row $r changed while row $row was recited"
+        fi
+      done
+    done
+    for _ in $(seq 600); do [ -z "$(reader_streams)" ] && break; sleep 0.1; done
+    sleep 0.3
+    picture_at_rest "$stored" || fail "the band outlived the recitation"
     close_chapter_with_esc
     end_reader
     ;;

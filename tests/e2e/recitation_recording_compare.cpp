@@ -5,6 +5,9 @@
 //   recitation_recording_compare CHAPTER RECORDING.raw   compares (raw: s16le, mono, 8000 Hz)
 //   recitation_recording_compare --repeated CHAPTER RECORDING.raw
 //   recitation_recording_compare --slow CHAPTER RECORDING.raw
+//   recitation_recording_compare --span CHAPTER ROW       prints the verse's first and last sample
+//   recitation_recording_compare --verse CHAPTER ROW RECORDING.raw
+//   recitation_recording_compare --talqeen CHAPTER RECORDING.raw TURN_SECONDS
 // The recording passes when, at the lag where it best matches the decoded clip, it holds every
 // sample of the clip, from the first to the last, with a normalised cross-correlation of at
 // least 0.9, and the clip's last audible quarter-second matches as well (the tail was not cut
@@ -16,6 +19,10 @@
 // last 4/3 as long as the clip's (within 20 ms), with the clip's long-term spectrum below 3 kHz
 // (bands within 1.5 dB, centroid within 2 per cent) and, window by window, its fundamental (within
 // 2 per cent).
+// --verse asks for that verse's samples of the clip, and nothing else: the sound heard starts and
+// ends where the verse's own sound does, within 60 ms. --talqeen asks the same of a one-row
+// chapter's verse and for silence after it, and that TURN_SECONDS (the measured time from the
+// verse's end to the end of the play) is the verse's length within 10 per cent.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +50,8 @@ constexpr std::size_t SilencePadding = Rate;
 constexpr std::size_t RepeatPause = Rate / 2;
 constexpr std::size_t TimingTolerance = Rate / 50;
 constexpr double SlowStretch = 4.0 / 3.0;
+constexpr std::size_t VerseEdgeTolerance = Rate * 60 / 1000;
+constexpr double TurnTolerance = 0.10;
 constexpr double PitchTolerance = 0.02;
 constexpr double SpectrumToleranceDecibels = 1.5;
 // The sound server resamples to the sink's rate and back for its monitor, and that takes about
@@ -269,6 +278,104 @@ int CompareSlow(int chapter, const char* recordingPath) {
   return pass ? 0 : 1;
 }
 
+VerseLine VerseAt(int chapter, int row) {
+  for (const VerseLine& verse : ContentStore().VersesOf(chapter))
+    if (verse.row == row) return verse;
+  std::printf("FAIL: chapter %d has no row %d\n", chapter, row);
+  std::exit(2);
+}
+
+Samples VerseSamples(const Samples& clip, const VerseLine& verse) {
+  return Samples(clip.begin() + verse.firstSample, clip.begin() + verse.lastSample + 1);
+}
+
+// Finds the verse in the recording and checks that the sound heard is the verse's own, from its
+// first sound to its last. Returns where the verse starts in the recording. A verse is matched
+// half a second at a time at the best lag, and passes when most pieces match: on a loaded machine
+// the sound server now and then drops a few milliseconds, which spoils one piece, not the verse.
+std::optional<std::size_t> FindVerseAlone(const Samples& verse, const Samples& recorded) {
+  using namespace nadrasil::testing;
+  PrintSizes(verse, recorded);
+  const Samples padded = Padded(recorded);
+  const Match match = BestMatch(verse, padded);
+  if (match.lag < SilencePadding || match.lag + verse.size() > SilencePadding + recorded.size()) {
+    std::printf("FAIL: the verse does not lie whole in the recording\n");
+    return std::nullopt;
+  }
+  std::vector<double> pieces;
+  for (std::size_t at = 0; at + Rate / 2 <= verse.size(); at += Rate / 2) {
+    const std::span<const std::int16_t> piece(verse.data() + at, Rate / 2);
+    if (RootMeanSquare(piece) < RootMeanSquare(verse) / 10) continue;  // a pause
+    pieces.push_back(Correlation(piece, {padded.data() + match.lag + at, Rate / 2}));
+  }
+  std::vector<double> sorted = pieces;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  const auto good = std::count_if(pieces.begin(), pieces.end(),
+                                  [](double c) { return c >= RequiredCorrelation; });
+  std::printf(
+      "verse at %.3f s: correlation %.4f whole; half-seconds: median %.4f, %td of %zu at "
+      "%.1f or more\n",
+      double(match.lag - SilencePadding) / Rate, match.correlation, median, good, pieces.size(),
+      RequiredCorrelation);
+  if (pieces.empty() || median < RequiredCorrelation ||
+      double(good) < 0.8 * double(pieces.size())) {
+    std::printf("FAIL: the recording does not match the verse\n");
+    return std::nullopt;
+  }
+  const std::optional<std::size_t> lag = match.lag;
+  const std::size_t start = *lag - SilencePadding;
+  const std::vector<double> loudness = Loudness(verse);
+  const double threshold = *std::max_element(loudness.begin(), loudness.end()) / 100;
+  const std::vector<double> own = LoudEdges(verse, threshold);
+  const std::vector<double> heard = LoudEdges(recorded, threshold);
+  if (own.empty() || heard.empty()) {
+    std::printf("FAIL: nothing loud\n");
+    return std::nullopt;
+  }
+  const double ownFirst = double(start) + own.front();
+  const double ownLast = double(start) + own.back();
+  std::printf("sound heard %.3f to %.3f s; the verse's own %.3f to %.3f s (%+.1f, %+.1f ms)\n",
+              heard.front() / Rate, heard.back() / Rate, ownFirst / Rate, ownLast / Rate,
+              (heard.front() - ownFirst) * 1000 / Rate, (heard.back() - ownLast) * 1000 / Rate);
+  if (std::abs(heard.front() - ownFirst) > VerseEdgeTolerance ||
+      std::abs(heard.back() - ownLast) > VerseEdgeTolerance) {
+    std::printf("FAIL: the sound heard is not the verse's span\n");
+    return std::nullopt;
+  }
+  return start;
+}
+
+int CompareVerse(int chapter, int row, const char* recordingPath) {
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  return FindVerseAlone(VerseSamples(clip, VerseAt(chapter, row)), ReadRaw(recordingPath)) ? 0 : 1;
+}
+
+int CompareTalqeen(int chapter, const char* recordingPath, double turnSeconds) {
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  const Samples verse = VerseSamples(clip, VerseAt(chapter, 1));
+  const Samples recorded = ReadRaw(recordingPath);
+  const auto start = FindVerseAlone(verse, recorded);
+  if (!start) return 1;
+  const double verseSeconds = double(verse.size()) / Rate;
+  std::printf("verse %.3f s; the learner's turn %.3f s (%+.1f%%)\n", verseSeconds, turnSeconds,
+              (turnSeconds / verseSeconds - 1) * 100);
+  bool pass = true;
+  if (std::abs(turnSeconds - verseSeconds) > TurnTolerance * verseSeconds) {
+    std::printf("FAIL: the learner's turn is not as long as the verse\n");
+    pass = false;
+  }
+  const std::size_t after = std::min(recorded.size(), *start + verse.size());
+  const double loudness = RootMeanSquare({recorded.data() + after, recorded.size() - after});
+  std::printf("after the verse: %.3f s recorded, loudness %.1f against the verse's %.1f\n",
+              double(recorded.size() - after) / Rate, loudness, RootMeanSquare(verse));
+  if (loudness > RootMeanSquare(verse) / 100) {
+    std::printf("FAIL: the learner's turn is not silent\n");
+    pass = false;
+  }
+  return pass ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace nadrasil
 
@@ -285,6 +392,15 @@ int main(int argc, char** argv) {
                static_cast<std::streamsize>(clip.samples.size() * sizeof(std::int16_t)));
     return 0;
   }
+  if (argc == 4 && std::string(argv[1]) == "--span") {
+    const auto verse = nadrasil::VerseAt(std::atoi(argv[2]), std::atoi(argv[3]));
+    std::printf("%u %u\n", verse.firstSample, verse.lastSample);
+    return 0;
+  }
+  if (argc == 5 && std::string(argv[1]) == "--verse")
+    return nadrasil::CompareVerse(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--talqeen")
+    return nadrasil::CompareTalqeen(std::atoi(argv[2]), argv[3], std::atof(argv[4]));
   if (argc == 4 && std::string(argv[1]) == "--repeated")
     return nadrasil::CompareRepeated(std::atoi(argv[2]), argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--slow")
@@ -293,7 +409,8 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: %s [--repeated | --slow] CHAPTER RECORDING.raw | --seconds CHAPTER | --write "
-        "CHAPTER OUT\n",
+        "CHAPTER OUT | --span CHAPTER ROW | --verse CHAPTER ROW RECORDING.raw | --talqeen "
+        "CHAPTER RECORDING.raw TURN_SECONDS\n",
         argv[0]);
     return 2;
   }

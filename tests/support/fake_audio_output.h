@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -20,8 +21,9 @@ inline void PrintTo(const Playback& how, std::ostream* out) {
 
 namespace nadrasil::testing {
 
-// Remembers what it was asked to play instead of making a sound, and fails on demand the way
-// the real output does when the sound server is missing or goes away.
+// Remembers what it was asked to play instead of making a sound, fails on demand the way the real
+// output does when the sound server is missing or goes away, and reports whatever played position
+// the test sets while a clip plays.
 class FakeAudioOutput : public AudioOutput {
  public:
   enum class Request { Play, Stop };
@@ -32,17 +34,28 @@ class FakeAudioOutput : public AudioOutput {
     playedHow_.push_back(how);
     playing_ = std::move(clip);
     onFailure_ = std::move(onFailure);
+    position_.reset();  // nothing of the new clip is heard yet
   }
 
   void Stop() override {
     requests_.push_back(Request::Stop);
     playing_.reset();
     onFailure_ = nullptr;
+    position_.reset();
+  }
+
+  std::optional<std::size_t> PlayedPosition() const override { return position_; }
+
+  // What the listener hears now, in the playing clip's own samples; nothing for a pause or the
+  // end of the clip. Forgotten by the next Play or Stop.
+  void SetPlayedPosition(std::optional<std::size_t> sample) {
+    position_ = playing_ ? sample : std::nullopt;
   }
 
   // Ends the playing clip as a lost sound server would.
   void FailPlayingClip() {
     playing_.reset();
+    position_.reset();
     if (onFailure_) std::exchange(onFailure_, nullptr)();
   }
 
@@ -62,6 +75,7 @@ class FakeAudioOutput : public AudioOutput {
 
  private:
   std::shared_ptr<const PcmClip> playing_;
+  std::optional<std::size_t> position_;
   FailureHandler onFailure_;
   std::vector<std::shared_ptr<const PcmClip>> played_;
   std::vector<Playback> playedHow_;

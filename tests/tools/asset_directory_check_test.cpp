@@ -11,6 +11,7 @@
 #include "tests/support/picture_fixtures.h"
 #include "tests/tools/clip_fixtures.h"
 #include "tests/tools/commentary_fixtures.h"
+#include "tests/tools/verse_table_fixtures.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
 
@@ -39,6 +40,8 @@ std::vector<std::uint8_t> FixtureAsset(AssetId id) {
       return testing::FixtureCommentary(n);
     case AssetKind::RecitationClip:
       return testing::FixtureClip(Figures[n].clipBlocks, 1000 + 300 * n);
+    case AssetKind::VerseTable:
+      return testing::FixtureVerseTable();
   }
   return {};
 }
@@ -108,6 +111,17 @@ TEST_F(AssetDirectory, NamesTheFileWhoseBytesBreakItsFormat) {
   EXPECT_FALSE(ProblemsWith("main_art.jpg").empty());
   EXPECT_FALSE(ProblemsWith("commentary/05.txt").empty());
   EXPECT_TRUE(ProblemsWith("commentary/06.txt").empty());
+}
+
+TEST_F(AssetDirectory, HoldsTheVerseTableToTheRecitationsSound) {
+  // Chapter 3's clip made one long vowel: the boundary between its two verses is no pause.
+  const std::vector<std::int16_t> voice =
+      nadrasil::testing::SyntheticVowel(double(Figures[3].clipBlocks - 1) * 512 / 8000, 6000);
+  WriteFile(dir_ / "recitation/03.wav", wma::EncodeClip(voice, Figures[3].clipBlocks));
+  const auto rules = ProblemsWith("verses.tsv");
+  ASSERT_EQ(rules.size(), 1u) << ::testing::PrintToString(rules);
+  EXPECT_TRUE(rules[0].starts_with("chapter 3 row 2: the boundary before it")) << rules[0];
+  EXPECT_TRUE(ProblemsWith("recitation/03.wav").empty());
 }
 
 // The rules that hold for the commentaries as a set, each broken through a text that on its own

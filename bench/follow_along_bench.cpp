@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What following along costs: the CPU time of the whole process (all threads) per second of
+// recitation while chapter 2's window plays its clip with the verse band following what is heard,
+// side by side with the same clip played without it ("Plain"). The window is the real chapter
+// window and the sound output the real one, so the band's polling and repainting are the only
+// difference; it repaints only the rows whose mark changes. Needs a running sound server
+// (tests/e2e/with_desktop.sh starts one); without a display the window is offscreen.
+//   tests/e2e/with_desktop.sh build/dev/bench/follow_along_bench
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <memory>
+
+#include "audio/pulse_audio_output.h"
+#include "chapter_window/chapter_dialog.h"
+#include "chapter_window/recitation_control.h"
+#include "chapter_window/verse_picture.h"
+#include "content/chapter_catalogue.h"
+#include "content/content_store.h"
+
+namespace nadrasil {
+namespace {
+
+constexpr int Chapter = 2;  // five rows, the longest recitation
+constexpr int ListenMs = 6000;
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Sitting {
+  const ContentStore store;
+  PulseAudioOutput output;
+  QMargins frame;
+  std::unique_ptr<ChapterDialog> window;
+  RecitationControl* control = nullptr;
+  VersePicture* picture = nullptr;
+
+  Sitting() {
+    window = std::make_unique<ChapterDialog>(*EntryAt(Chapter), store, output, frame, nullptr);
+    window->show();
+    control = window->findChild<RecitationControl*>("OLE1");
+    picture = window->findChild<VersePicture*>("Image1");
+  }
+};
+
+// Made on first use, ended before the application.
+std::unique_ptr<Sitting> sitting;
+
+Sitting& TheSitting() {
+  if (!sitting) sitting = std::make_unique<Sitting>();
+  return *sitting;
+}
+
+void Listen(benchmark::State& state, RecitalKind kind) {
+  Sitting& listener = TheSitting();
+  int marksSeen = 0;
+  for (auto _ : state) {
+    listener.control->Recite({kind, 0, {}});
+    // The first play decodes; wait for the sound before counting.
+    if (!QTest::qWaitFor([&] { return listener.output.PlayedPosition().has_value(); }, 5000)) {
+      state.SkipWithError("nothing was heard: is a sound server running?");
+      break;
+    }
+    const double cpuBefore = ProcessCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<VerseMark> last;
+    while (clock.elapsed() < ListenMs) {
+      QTest::qWait(5);
+      if (listener.picture->Mark() != last) ++marksSeen, last = listener.picture->Mark();
+    }
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    state.SetIterationTime(cpu);
+    state.counters["cpu_ms_per_s"] = cpu * 1000 / (double(clock.elapsed()) / 1000);
+    listener.control->StopPlaying();
+  }
+  state.counters["marks_seen"] = marksSeen;
+}
+
+void Plain(benchmark::State& state) { Listen(state, RecitalKind::WholeClip); }
+void FollowingAlong(benchmark::State& state) { Listen(state, RecitalKind::FollowAlong); }
+BENCHMARK(Plain)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FollowingAlong)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nadrasil
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  nadrasil::sitting.reset();
+  return 0;
+}

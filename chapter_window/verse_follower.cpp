@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/verse_follower.h"
+
+#include <utility>
+
+namespace nadrasil {
+
+VerseFollower::VerseFollower(const AudioOutput& output, MarkChanged onChange, QObject* parent)
+    : QObject(parent), output_(output), onChange_(std::move(onChange)) {
+  timer_.setInterval(PollMs);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &VerseFollower::Poll);
+}
+
+void VerseFollower::Follow(std::vector<MarkedSpan> spans, bool repeats) {
+  spans_ = std::move(spans);
+  repeats_ = repeats;
+  heard_ = false;
+  sinceStart_.start();
+  Show(std::nullopt);
+  timer_.start();
+}
+
+void VerseFollower::Stop() {
+  timer_.stop();
+  spans_.clear();
+  Show(std::nullopt);
+}
+
+void VerseFollower::Poll() {
+  const std::optional<std::size_t> position = output_.PlayedPosition();
+  if (position) {
+    heard_ = true;
+  } else if ((heard_ && !repeats_) || (!heard_ && sinceStart_.elapsed() > LongestStartMs)) {
+    return Stop();  // played to its end, or never started
+  }
+  Show(MarkAt(spans_, position));
+}
+
+void VerseFollower::Show(std::optional<VerseMark> mark) {
+  if (mark == shown_) return;
+  shown_ = mark;
+  onChange_(mark);
+}
+
+}  // namespace nadrasil

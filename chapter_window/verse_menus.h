@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <span>
+
+#include "chapter_window/verse_plan.h"
+#include "content/verse_table.h"
+
+class QMenu;
+class QWidget;
+
+namespace nadrasil {
+
+// Every pop-up menu of the chapter window, laid out right to left as its Arabic entries read.
+QMenu* NewPopupMenu(QWidget* parent);
+
+using RecitalHandler = std::function<void(const Recital&)>;
+
+// The entries that act on one verse (the `verse`th of the chapter's lines), in order: play it,
+// repeat it, talqeen from it, then the same three slowly.
+void AddVerseVerbs(QMenu& menu, std::size_t verse, const RecitalHandler& recite);
+// The entries that act on the whole chapter: follow along, talqeen from the first verse, and
+// both slowly.
+void AddChapterVerbs(QMenu& menu, const RecitalHandler& recite);
+// One submenu of AddVerseVerbs for each verse, titled with its name.
+void AddVerseSubmenus(QMenu& menu, std::span<const VerseLine> verses, const RecitalHandler& recite);
+
+// What a screen reader says of a verse: its two half-lines, or its number where its text is
+// not known.
+QString VerseName(const VerseLine& verse);
+
+}  // namespace nadrasil

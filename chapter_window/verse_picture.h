@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QLabel>
+#include <QRect>
+#include <optional>
+
+#include "chapter_window/verse_plan.h"
+
+namespace nadrasil {
+
+// The chapter's verse picture, one verse line to a row. A click on a row asks for that verse, a
+// right click for its menu. While a verse verb plays it marks the row being heard with a soft
+// band, or, during the learner's turn in talqeen, with a band of another tint and a bar at the
+// line's start; unmarked it is exactly the stored picture. Takes no focus.
+class VersePicture : public QLabel {
+  Q_OBJECT
+
+ public:
+  VersePicture(const QPixmap& picture, QWidget* parent);
+
+  // How many of the picture's rows are verse lines; none until told.
+  void SetVerseRows(int rows) { rows_ = rows; }
+
+  // Marks a row, or none; repaints only the rows that change.
+  void SetMark(std::optional<VerseMark> mark);
+  std::optional<VerseMark> Mark() const { return mark_; }
+
+  // The verse row under a point of the widget, 1 for the top row; none beyond the verse rows.
+  std::optional<int> RowAt(QPoint point) const;
+  QRect RowRect(int row) const;
+
+ signals:
+  // A left click on a row; `slowly` when Shift was held.
+  void rowClicked(int row, bool slowly);
+  // A right click on a row, at `globalPos`.
+  void rowMenuRequested(int row, QPoint globalPos);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  int rows_ = 0;
+  std::optional<VerseMark> mark_;
+  std::optional<int> pressedRow_;
+};
+
+}  // namespace nadrasil

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The verse verbs in a real chapter window, with a fake output whose played position the test
+// sets: what each verb plays, the marks the verse picture shows while it is heard, the picture
+// at rest, the menus, and the keys.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "chapter_window/chapter_dialog.h"
+#include "chapter_window/recitation_control.h"
+#include "chapter_window/verse_picture.h"
+#include "content/chapter_catalogue.h"
+#include "content/recitation_clip.h"
+#include "qt_support/qt_images.h"
+#include "tests/support/fake_audio_output.h"
+
+namespace nadrasil {
+namespace {
+
+using testing::FakeAudioOutput;
+using Samples = std::vector<std::int16_t>;
+
+constexpr int TwoRows = 3;  // chapter 3 has two verse rows
+constexpr int RowHeight = 32;
+constexpr int PictureWidth = 554;
+
+const QString Stop = QString::fromUtf16(u"إيقاف");
+const QString Talqeen = QString::fromUtf16(u"تلقين");
+const QString HowToPlay =
+    QString::fromUtf16(u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة");
+
+QStringList Texts(const QMenu& menu) {
+  QStringList texts;
+  for (const QAction* action : menu.actions())
+    if (!action->isSeparator()) texts << action->text();
+  return texts;
+}
+
+// How many pixels of picture row `row` (1 for the top) differ between two pictures.
+int ChangedInRow(const QImage& a, const QImage& b, int row) {
+  int changed = 0;
+  for (int y = (row - 1) * RowHeight; y < row * RowHeight; ++y)
+    for (int x = 0; x < a.width(); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
+  return changed;
+}
+
+class VerseVerbsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+
+  void Open(int chapter) {
+    chapter_ = chapter;
+    window_ = std::make_unique<ChapterDialog>(*EntryAt(chapter), store_, output_, frame_, nullptr);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    picture_ = window_->findChild<VersePicture*>("Image1");
+    control_ = window_->findChild<RecitationControl*>("OLE1");
+    ASSERT_NE(picture_, nullptr);
+    ASSERT_NE(control_, nullptr);
+    verses_ = store_.VersesOf(chapter);
+    stored_ = ToQImage(store_.VerseImageOf(chapter)).convertToFormat(QImage::Format_RGB32);
+  }
+
+  QImage Shown() const { return picture_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  const PcmClip& Recitation() {
+    if (!recitation_) recitation_ = std::make_unique<PcmClip>(DecodeClip(store_.ClipOf(chapter_)));
+    return *recitation_;
+  }
+  Samples VerseSamples(int row) {
+    const VerseLine& verse = verses_.at(std::size_t(row - 1));
+    const auto& all = Recitation().samples;
+    return Samples(all.begin() + verse.firstSample, all.begin() + verse.lastSample + 1);
+  }
+
+  void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(picture_, Qt::LeftButton, modifiers,
+                      QPoint(PictureWidth / 3, (row - 1) * RowHeight + RowHeight / 2));
+  }
+  bool WaitForPlays(std::size_t count) {
+    return QTest::qWaitFor([&] { return output_.Played().size() >= count; }, 5000) &&
+           output_.Played().size() == count;
+  }
+  // Lets the listener hear `position` and waits until the picture shows what that marks.
+  bool Hear(std::optional<std::size_t> position, std::optional<VerseMark> expected) {
+    output_.SetPlayedPosition(position);
+    return QTest::qWaitFor([&] { return picture_->Mark() == expected; }, 1000);
+  }
+  QMenu* OpenMenu(QWidget* on, QPoint at) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, on->mapToGlobal(at));
+    QApplication::sendEvent(on, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  void Choose(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+      if (action->text() == text) return action->trigger(), menu->close(), void();
+    ADD_FAILURE() << "no entry " << text.toStdString();
+  }
+
+  const ContentStore store_;
+  FakeAudioOutput output_;
+  QMargins frame_;
+  std::unique_ptr<ChapterDialog> window_;
+  int chapter_ = 0;
+  VersePicture* picture_ = nullptr;
+  RecitationControl* control_ = nullptr;
+  std::vector<VerseLine> verses_;
+  QImage stored_;
+  std::unique_ptr<PcmClip> recitation_;
+};
+
+TEST_F(VerseVerbsTest, AClickOnARowPlaysThatVerseOnceAndBandsItsRowOnlyWhileItIsHeard) {
+  Open(TwoRows);
+  ASSERT_EQ(verses_.size(), 2u);
+  EXPECT_EQ(Shown(), stored_) << "the picture at rest";
+
+  ClickRow(2);
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.Playing()->samples, VerseSamples(2));
+  EXPECT_EQ(output_.PlayedHow().back(), Playback{});
+  EXPECT_EQ(Shown(), stored_) << "nothing heard yet";
+
+  ASSERT_TRUE(Hear(100, VerseMark{2, VersePhase::Recited}));
+  const QImage banded = Shown();
+  EXPECT_EQ(ChangedInRow(banded, stored_, 1), 0);
+  // The band lies over the whole row: every pixel of the ground changes, and the ink stays ink.
+  EXPECT_GT(ChangedInRow(banded, stored_, 2), PictureWidth * RowHeight * 9 / 10);
+  for (int y = 2 * RowHeight; y < stored_.height(); ++y)
+    for (int x = 0; x < stored_.width(); ++x)
+      ASSERT_EQ(banded.pixel(x, y), stored_.pixel(x, y)) << x << "," << y;
+  // Both inks stay readable: the ink keeps most of its contrast with the ground around it.
+  double inkBefore = 0, inkAfter = 0, groundBefore = 0, groundAfter = 0;
+  int inks = 0, grounds = 0;
+  for (int y = RowHeight; y < 2 * RowHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x) {
+      const int gray = qGray(stored_.pixel(x, y));
+      if (gray < 110) inkBefore += gray, inkAfter += qGray(banded.pixel(x, y)), ++inks;
+      if (gray > 180) groundBefore += gray, groundAfter += qGray(banded.pixel(x, y)), ++grounds;
+    }
+  ASSERT_GT(inks, 100) << "a verse row has ink to read";
+  ASSERT_GT(grounds, 1000);
+  EXPECT_GT((groundAfter / grounds - inkAfter / inks),
+            0.8 * (groundBefore / grounds - inkBefore / inks));
+  // A screen reader hears which verse plays: its text, or its number where it has none.
+  const QString playing = control_->accessibleDescription();
+  EXPECT_TRUE(playing.startsWith(QString::fromUtf16(u"يُتلى الآن: "))) << playing.toStdString();
+  EXPECT_TRUE(verses_[1].firstHalf.empty()
+                  ? playing.endsWith(QString::fromUtf16(u"البيت ٢"))
+                  : playing.contains(QString::fromStdU16String(verses_[1].firstHalf)))
+      << playing.toStdString();
+
+  // The verse ended: the picture is the stored one again, and the control's description too.
+  ASSERT_TRUE(Hear(std::nullopt, std::nullopt));
+  EXPECT_EQ(Shown(), stored_);
+  EXPECT_EQ(control_->accessibleDescription(), HowToPlay);
+}
+
+TEST_F(VerseVerbsTest, ShiftClickPlaysTheVerseSlowlyAndTheBandFollowsTheRecordingsSamples) {
+  Open(TwoRows);
+  ClickRow(1, Qt::ShiftModifier);
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.Playing()->samples, VerseSamples(1));
+  EXPECT_EQ(output_.PlayedHow().back(), (Playback{.speed = 0.75}));
+  EXPECT_TRUE(Hear(5, VerseMark{1, VersePhase::Recited}));
+}
+
+TEST_F(VerseVerbsTest, FollowAlongBandsEachVerseInTurnAndNothingBetweenThem) {
+  Open(TwoRows);
+  OpenMenu(control_, {4, 4});
+  Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), QString::fromUtf16(u"متابعة"));
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.Playing()->samples, Recitation().samples);
+  EXPECT_TRUE(Hear(verses_[0].firstSample, VerseMark{1, VersePhase::Recited}));
+  EXPECT_TRUE(Hear(verses_[0].lastSample + 1, std::nullopt));
+  EXPECT_TRUE(Hear(verses_[1].lastSample, VerseMark{2, VersePhase::Recited}));
+  EXPECT_EQ(ChangedInRow(Shown(), stored_, 1), 0);
+}
+
+TEST_F(VerseVerbsTest, TalqeenMarksTheLearnersTurnInAnotherWayThanTheRecitation) {
+  Open(TwoRows);
+  OpenMenu(control_, {4, 4});
+  Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), Talqeen);
+  ASSERT_TRUE(WaitForPlays(1));
+  const Samples first = VerseSamples(1);
+  const Samples second = VerseSamples(2);
+  Samples expected = first;
+  expected.insert(expected.end(), first.size(), 0);
+  expected.insert(expected.end(), second.begin(), second.end());
+  expected.insert(expected.end(), second.size(), 0);
+  EXPECT_EQ(output_.Playing()->samples, expected);
+
+  ASSERT_TRUE(Hear(first.size() - 1, VerseMark{1, VersePhase::Recited}));
+  const QImage recited = Shown();
+  ASSERT_TRUE(Hear(first.size(), VerseMark{1, VersePhase::LearnersTurn}));
+  const QImage turn = Shown();
+  EXPECT_GT(ChangedInRow(turn, stored_, 1), PictureWidth * RowHeight * 9 / 10);
+  EXPECT_GT(ChangedInRow(turn, recited, 1), PictureWidth * RowHeight * 9 / 10)
+      << "the learner's turn looks like the recitation";
+  EXPECT_EQ(ChangedInRow(turn, stored_, 2), 0);
+  EXPECT_TRUE(control_->accessibleDescription().startsWith(QString::fromUtf16(u"دورك: ")));
+  EXPECT_TRUE(Hear(2 * first.size() + 10, VerseMark{2, VersePhase::Recited}));
+  EXPECT_TRUE(Hear(2 * first.size() + second.size() + 10, VerseMark{2, VersePhase::LearnersTurn}));
+}
+
+TEST_F(VerseVerbsTest, StopAndWholeClipPlaysShowTheStoredPictureAtOnce) {
+  Open(TwoRows);
+  ClickRow(2);
+  ASSERT_TRUE(WaitForPlays(1));
+  ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
+  OpenMenu(control_, {4, 4});
+  Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), Stop);
+  EXPECT_EQ(Shown(), stored_) << "after Stop, before any poll";
+
+  ClickRow(2);
+  ASSERT_TRUE(WaitForPlays(2));
+  ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
+  control_->Activate();  // the double-click's play: nothing in the window changes
+  ASSERT_TRUE(WaitForPlays(3));
+  EXPECT_EQ(Shown(), stored_);
+  output_.SetPlayedPosition(verses_[1].firstSample + 10);
+  QTest::qWait(100);
+  EXPECT_EQ(Shown(), stored_);
+  EXPECT_EQ(control_->accessibleDescription(), HowToPlay);
+}
+
+TEST_F(VerseVerbsTest, ClosingTheWindowStopsAVerseVerb) {
+  Open(TwoRows);
+  ClickRow(1);
+  ASSERT_TRUE(WaitForPlays(1));
+  window_.reset();
+  EXPECT_EQ(output_.Requests().back(), FakeAudioOutput::Request::Stop);
+}
+
+TEST_F(VerseVerbsTest, MenusListTheVerbsInOrderRightToLeft) {
+  Open(TwoRows);
+  QMenu* rowMenu = OpenMenu(picture_, {100, RowHeight + 5});
+  ASSERT_NE(rowMenu, nullptr);
+  const QStringList verseVerbs{
+      QString::fromUtf16(u"تشغيل البيت"),        QString::fromUtf16(u"تكرار البيت"),
+      QString::fromUtf16(u"تلقين من هذا البيت"), QString::fromUtf16(u"تشغيل البيت ببطء"),
+      QString::fromUtf16(u"تكرار البيت ببطء"),   QString::fromUtf16(u"تلقين ببطء من هذا البيت"),
+  };
+  EXPECT_EQ(Texts(*rowMenu), verseVerbs);
+  EXPECT_EQ(rowMenu->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(rowMenu->defaultAction(), rowMenu->actions().front());
+  Choose(rowMenu, QString::fromUtf16(u"تكرار البيت"));
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.Playing()->samples, VerseSamples(2));
+  EXPECT_EQ(output_.PlayedHow().back(), Playback{.repeat = true});
+  // Below the verse rows there is no verse and no menu.
+  EXPECT_EQ(OpenMenu(picture_, {100, 2 * RowHeight + 5}), nullptr);
+
+  QMenu* menu = OpenMenu(control_, {4, 4});
+  ASSERT_NE(menu, nullptr);
+  const QStringList entries = Texts(*menu);
+  ASSERT_EQ(entries.size(), 10);
+  EXPECT_EQ(entries.mid(4, 4),
+            (QStringList{QString::fromUtf16(u"متابعة"), Talqeen, QString::fromUtf16(u"متابعة ببطء"),
+                         QString::fromUtf16(u"تلقين ببطء")}));
+  // A submenu for each verse, named as a screen reader says it, with the verse verbs.
+  for (int row = 1; row <= 2; ++row) {
+    const QMenu* verse = menu->actions()[menu->actions().size() - 3 + row]->menu();
+    ASSERT_NE(verse, nullptr) << "row " << row;
+    EXPECT_EQ(Texts(*verse), verseVerbs);
+    EXPECT_EQ(verse->layoutDirection(), Qt::RightToLeft);
+    EXPECT_FALSE(verse->title().isEmpty());
+  }
+}
+
+TEST_F(VerseVerbsTest, TheKeysReachEveryVerbFromTheRecitationControl) {
+  Open(TwoRows);
+  control_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return control_->hasFocus(); }));
+  QTest::keyClick(control_, Qt::Key_2);
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.Playing()->samples, VerseSamples(2));
+  // The Arabic-Indic digit of an Arabic keyboard names the same verse.
+  QKeyEvent arabicOne(QEvent::KeyPress, 0x0661, Qt::NoModifier, QString(QChar(0x0661)));
+  QApplication::sendEvent(control_, &arabicOne);
+  ASSERT_TRUE(WaitForPlays(2));
+  EXPECT_EQ(output_.Playing()->samples, VerseSamples(1));
+  QTest::keyClick(control_, Qt::Key_3);  // no third verse
+  QTest::qWait(50);
+  EXPECT_EQ(output_.Played().size(), 2u);
+
+  QTest::keyClick(control_, Qt::Key_F10, Qt::ShiftModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << "Shift+F10 opens the menu";
+  menu->close();
+  // The picture tells a screen reader each verse, by text or by number.
+  const QString described = picture_->accessibleDescription();
+  for (const VerseLine& verse : verses_)
+    EXPECT_TRUE(verse.firstHalf.empty()
+                    ? described.contains(QString::fromUtf16(u"البيت "))
+                    : described.contains(QString::fromStdU16String(verse.firstHalf)))
+        << described.toStdString();
+}
+
+}  // namespace
+}  // namespace nadrasil
