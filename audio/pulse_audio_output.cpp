@@ -6,7 +6,7 @@
 
 #include "audio/pulse_library.h"
 #include "audio/sample_stream.h"
-#include "content/content_error.h"
+#include "content/shared_library.h"
 
 namespace nadrasil {
 namespace {
@@ -42,7 +42,7 @@ class PulseAudioOutput::LoopLock {
 PulseAudioOutput::PulseAudioOutput() {
   try {
     pulse_ = &LoadPulse();
-  } catch (const ContentError& error) {
+  } catch (const LibraryError& error) {
     qWarning("Recitations cannot be heard: %s", error.what());
     return;
   }
@@ -78,7 +78,7 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
   std::unique_ptr<SampleStream> sound;
   try {
     sound = OpenStream(std::move(clip), how);
-  } catch (const ContentError& error) {  // the time-stretching library is missing
+  } catch (const LibraryError& error) {  // the time-stretching library is missing
     qWarning("The recitation cannot be played: %s", error.what());
   }
   const LoopLock lock(*this);
@@ -86,8 +86,9 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
   bytes_.reset();
   if (!sound) return PostFailure(ticket);
   // A slowed clip is stretched on the sound thread, as the server takes it.
-  format_ = {PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sound->SampleRate()),
-             static_cast<std::uint8_t>(sound->Channels())};
+  format_ = std::make_unique<pa_sample_spec>(
+      pa_sample_spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sound->SampleRate()),
+                     static_cast<std::uint8_t>(sound->Channels())});
   bytes_.emplace(std::move(sound), TrailingSilenceMs);
   playing_ = ticket;
   started_ = false;
@@ -128,13 +129,13 @@ void PulseAudioOutput::OnContextState(pa_context* context, void* self) {
 }
 
 void PulseAudioOutput::StartStream() {
-  stream_ = pulse_->streamNew(context_, StreamName, &format_, nullptr);
+  stream_ = pulse_->streamNew(context_, StreamName, format_.get(), nullptr);
   if (!stream_) return Fail();
   draining_ = false;
   pulse_->streamSetStateCallback(stream_, &PulseAudioOutput::OnStreamState, this);
   pulse_->streamSetWriteCallback(stream_, &PulseAudioOutput::OnWritable, this);
   constexpr std::uint32_t ServerChooses = static_cast<std::uint32_t>(-1);
-  const pa_buffer_attr buffer{ServerChooses, BytesFor(ServerBufferMs, format_), ServerChooses,
+  const pa_buffer_attr buffer{ServerChooses, BytesFor(ServerBufferMs, *format_), ServerChooses,
                               ServerChooses, ServerChooses};
   if (pulse_->streamConnectPlayback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
                                     nullptr) < 0)

@@ -5,6 +5,7 @@
 //   recitation_recording_compare CHAPTER RECORDING.raw   compares (raw: s16le, mono, 8000 Hz)
 //   recitation_recording_compare --repeated CHAPTER RECORDING.raw
 //   recitation_recording_compare --slow CHAPTER RECORDING.raw
+//   recitation_recording_compare --lossy CHAPTER RECORDING.raw
 // The recording passes when, at the lag where it best matches the decoded clip, it holds every
 // sample of the clip, from the first to the last, with a normalised cross-correlation of at
 // least 0.9, and the clip's last audible quarter-second matches as well (the tail was not cut
@@ -16,6 +17,10 @@
 // last 4/3 as long as the clip's (within 20 ms), with the clip's long-term spectrum below 3 kHz
 // (bands within 1.5 dB, centroid within 2 per cent) and, window by window, its fundamental (within
 // 2 per cent).
+// --lossy is for a sound path that loses pieces on a busy machine (Wine's): each audible
+// quarter-second of the clip is looked for on its own, in order, up to a second from where the one
+// before it was found; at least three quarters of them, the first and the last among them, must be
+// found with a correlation of at least 0.9.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -269,6 +274,49 @@ int CompareSlow(int chapter, const char* recordingPath) {
   return pass ? 0 : 1;
 }
 
+int CompareLossy(int chapter, const char* recordingPath) {
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  const Samples recording = ReadRaw(recordingPath);
+  PrintSizes(clip, recording);
+  const double meanEnergy = static_cast<double>(Dot(clip, clip)) / double(clip.size());
+  const auto bestIn = [&](std::span<const std::int16_t> window, std::size_t from, std::size_t to) {
+    Match best;
+    for (std::size_t lag = from; lag + window.size() <= std::min(to, recording.size()); ++lag) {
+      const double correlation = Correlation(window, {recording.data() + lag, window.size()});
+      if (correlation > best.correlation) best = {lag, correlation};
+    }
+    return best;
+  };
+  std::size_t audible = 0, found = 0, lastAudible = 0, lastFound = 0;
+  bool firstFound = false;
+  std::optional<std::size_t> previous;  // where the last window found starts, and its clip start
+  std::size_t previousStart = 0;
+  for (std::size_t start = 0; start + TailWindow <= clip.size(); start += TailWindow) {
+    const std::span<const std::int16_t> window(clip.data() + start, TailWindow);
+    if (static_cast<double>(Dot(window, window)) / TailWindow < meanEnergy / 100) continue;
+    ++audible;
+    lastAudible = start;
+    const std::size_t expected = previous ? *previous + (start - previousStart) : 0;
+    const Match match = previous ? bestIn(window, *previous + TailWindow / 2, expected + Rate)
+                                 : bestIn(window, 0, recording.size());
+    if (match.correlation < RequiredCorrelation) continue;
+    if (audible == 1) firstFound = true;
+    ++found;
+    lastFound = start;
+    previous = match.lag;
+    previousStart = start;
+  }
+  std::printf("%zu of %zu audible quarter-seconds heard in order (%.0f%%)\n", found, audible,
+              audible ? 100.0 * double(found) / double(audible) : 0.0);
+  bool pass = audible > 0;
+  if (!firstFound) std::printf("FAIL: the start of the clip was not heard\n"), pass = false;
+  if (found == 0 || lastFound != lastAudible)
+    std::printf("FAIL: the end of the clip was not heard\n"), pass = false;
+  if (4 * found < 3 * audible)
+    std::printf("FAIL: too little of the clip was heard\n"), pass = false;
+  return pass ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace nadrasil
 
@@ -289,12 +337,14 @@ int main(int argc, char** argv) {
     return nadrasil::CompareRepeated(std::atoi(argv[2]), argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--slow")
     return nadrasil::CompareSlow(std::atoi(argv[2]), argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--lossy")
+    return nadrasil::CompareLossy(std::atoi(argv[2]), argv[3]);
   if (argc != 3) {
-    std::fprintf(
-        stderr,
-        "usage: %s [--repeated | --slow] CHAPTER RECORDING.raw | --seconds CHAPTER | --write "
-        "CHAPTER OUT\n",
-        argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--repeated | --slow | --lossy] CHAPTER RECORDING.raw | --seconds "
+                 "CHAPTER | --write "
+                 "CHAPTER OUT\n",
+                 argv[0]);
     return 2;
   }
   return nadrasil::Compare(std::atoi(argv[1]), argv[2]);
