@@ -21,8 +21,9 @@ namespace nadrasil {
   F(flush, soundtouch_flush)
 // clang-format on
 
-// The functions of SoundTouch's C interface that slow recitation calls. The library (and the
-// vector maths library it brings) is loaded on the first slowed clip, not when the program starts.
+// The functions of SoundTouch's C interface that slow recitation calls. Where the build loads it
+// at run time, the library (and the vector maths library it brings) is loaded on the first slowed
+// clip, not when the program starts.
 struct SoundTouchLibrary {
   NADRASIL_SOUNDTOUCH_FUNCTIONS(NADRASIL_LIBRARY_TABLE_MEMBER)
 };

@@ -14,18 +14,31 @@ jobs=$(nproc)
 seconds() { date +%s; }
 started=$(seconds)
 
-# 1. The libraries, once. Qt is by far the longest (35 to 90 minutes, by how busy the machine is).
-JOBS=$jobs tools/windows/build_qt.sh "$cache/work" "$qt"
+# 1. The decoder libraries, once (minutes).
 JOBS=$jobs tools/windows/build_libraries.sh "$cache/work" "$libs"
-echo "libraries ready after $(($(seconds) - started)) s"
+echo "decoder libraries ready after $(($(seconds) - started)) s"
 
-# 2. The build-time tools, and the test's clip comparison, for this machine.
+# 2. The build-time tools, and the tests' clip comparison, for this machine.
 cmake -S . -B build/windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DNADRASIL_BUILD_TOOLS=ON -DNADRASIL_BUILD_TESTS=ON >/dev/null
 cmake --build build/windows-host --parallel "$jobs" \
   --target nadrasil-check-assets nadrasil-embed recitation_recording_compare
+compare=build/windows-host/tests/e2e/recitation_recording_compare
 
-# 3. The reader for Windows, linked statically against them.
+# 3. Windows' sound output and the decoders alone, under Wine, before the long wait for Qt.
+PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig \
+  cmake -S . -B build/windows-probe -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw64_toolchain.cmake" \
+  -DCMAKE_FIND_ROOT_PATH="$libs" -DNADRASIL_LAYERS_CHECK=ON >/dev/null
+cmake --build build/windows-probe --parallel "$jobs" --target wave_out_probe
+tests/e2e/with_desktop.sh tests/e2e/wine_sound_probe.sh build/windows-probe/wave_out_probe.exe \
+  assets "$compare"
+
+# 4. Qt, once: by far the longest (35 to 90 minutes, by how busy the machine is).
+JOBS=$jobs tools/windows/build_qt.sh "$cache/work" "$qt"
+echo "Qt ready after $(($(seconds) - started)) s"
+
+# 5. The reader for Windows, linked statically against them.
 PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR= \
   cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -37,7 +50,7 @@ cmake --build build/windows --parallel "$jobs" --target nadrasil
 exe=build/windows/app/Nadrasil.exe
 echo "built $exe ($(stat -c %s "$exe") bytes) after $(($(seconds) - started)) s"
 
-# 4. One file: it may only name the DLLs every Windows has.
+# 6. One file: it may only name the DLLs every Windows has.
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u)
 echo "DLLs it needs: $(echo $dlls)"
 for dll in $dlls; do
@@ -50,8 +63,8 @@ for dll in $dlls; do
   esac
 done
 
-# 5. Its resources, read back from the file, and the program under Wine as a user would use it.
+# 7. Its resources, read back from the file, and the program under Wine as a user would use it.
 python3 tests/packaging/windows_resource_test.py --exe "$exe" assets/window_icon.ico
 tests/e2e/with_desktop.sh python3 tests/e2e/wine_e2e.py "$exe" assets \
-  build/windows-host/tests/e2e/recitation_recording_compare --screenshots docs
+  "$compare" --screenshots docs
 echo "./dev.sh windows: done in $(($(seconds) - started)) s"
