@@ -30,7 +30,7 @@ test_packages=(
   clang clang-format libclang-rt-14-dev llvm
   at-spi2-core python3-pyatspi
   dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix  # the layers below Qt are compiled for Windows too
 )
 # What the Windows build needs on top: the cross compiler, the assembler of the libraries' fast
 # code, Wine to test the program, and wrestool to read its resources back.

@@ -51,9 +51,9 @@ PY
 }
 
 pactl set-default-sink spk || fail "no sink spk"
-started=$(date +%s.%N)
+started=$(date +%s)
 wineboot -i >/dev/null 2>&1 && wineserver -w
-echo "Wine prefix made in $(echo "$(date +%s.%N) - $started" | bc) s"
+echo "Wine prefix made in $(($(date +%s) - started)) s"
 clip=$(printf '%s/recitation/%02d.wav' "$assets" $chapter)
 
 # Once, whole.
