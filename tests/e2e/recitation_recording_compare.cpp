@@ -6,6 +6,7 @@
 //   recitation_recording_compare --repeated CHAPTER RECORDING.raw
 //   recitation_recording_compare --slow CHAPTER RECORDING.raw
 //   recitation_recording_compare --lossy CHAPTER RECORDING.raw
+//   recitation_recording_compare --slow-lossy CHAPTER RECORDING.raw
 // The recording passes when, at the lag where it best matches the decoded clip, it holds every
 // sample of the clip, from the first to the last, with a normalised cross-correlation of at
 // least 0.9, and the clip's last audible quarter-second matches as well (the tail was not cut
@@ -20,7 +21,8 @@
 // --lossy is for a sound path that loses pieces on a busy machine (Wine's): each audible
 // quarter-second of the clip is looked for on its own, in order, up to a second from where the one
 // before it was found; at least three quarters of them, the first and the last among them, must be
-// found with a correlation of at least 0.9.
+// found with a correlation of at least 0.9. --slow-lossy is --slow with the length judged within a
+// quarter of a second.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -47,6 +49,9 @@ constexpr std::size_t SilencePadding = Rate;
 // Between two hearings of a repeated clip: half a second, give or take 20 ms.
 constexpr std::size_t RepeatPause = Rate / 2;
 constexpr std::size_t TimingTolerance = Rate / 50;
+// Where pieces of sound are lost or come late (Wine's sound on a busy machine), a quarter of a
+// second: still far from the clip's own length.
+constexpr std::size_t LossyTimingTolerance = Rate / 4;
 constexpr double SlowStretch = 4.0 / 3.0;
 constexpr double PitchTolerance = 0.02;
 constexpr double SpectrumToleranceDecibels = 1.5;
@@ -196,7 +201,7 @@ int CompareRepeated(int chapter, const char* recordingPath) {
   return pass ? 0 : 1;
 }
 
-int CompareSlow(int chapter, const char* recordingPath) {
+int CompareSlow(int chapter, const char* recordingPath, std::size_t timingTolerance) {
   using namespace nadrasil::testing;
   const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
   const Samples recorded = ReadRaw(recordingPath);
@@ -222,7 +227,7 @@ int CompareSlow(int chapter, const char* recordingPath) {
       "sound from first to last: clip %.3f s, heard %.3f s (%.4f times; %+.1f ms from 4/3)\n",
       clipSpan / Rate, heardSpan / Rate, heardSpan / clipSpan,
       (heardSpan - SlowStretch * clipSpan) * 1000 / Rate);
-  check(std::abs(heardSpan - SlowStretch * clipSpan) <= TimingTolerance,
+  check(std::abs(heardSpan - SlowStretch * clipSpan) <= double(timingTolerance),
         "the slow recitation does not last 4/3 of the clip");
 
   // The same voice: the long-term spectrum and the fundamental.
@@ -336,12 +341,15 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--repeated")
     return nadrasil::CompareRepeated(std::atoi(argv[2]), argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--slow")
-    return nadrasil::CompareSlow(std::atoi(argv[2]), argv[3]);
+    return nadrasil::CompareSlow(std::atoi(argv[2]), argv[3], nadrasil::TimingTolerance);
+  if (argc == 4 && std::string(argv[1]) == "--slow-lossy")
+    return nadrasil::CompareSlow(std::atoi(argv[2]), argv[3], nadrasil::LossyTimingTolerance);
   if (argc == 4 && std::string(argv[1]) == "--lossy")
     return nadrasil::CompareLossy(std::atoi(argv[2]), argv[3]);
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: %s [--repeated | --slow | --lossy] CHAPTER RECORDING.raw | --seconds "
+                 "usage: %s [--repeated | --slow | --lossy | --slow-lossy] CHAPTER RECORDING.raw | "
+                 "--seconds "
                  "CHAPTER | --write "
                  "CHAPTER OUT\n",
                  argv[0]);

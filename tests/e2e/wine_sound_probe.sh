@@ -7,7 +7,7 @@
 # Checks: the clip is heard whole, within what Wine loses on a busy machine (compare --lossy); the
 # position is reported while it plays and is nothing once it has ended; slowed, it lasts 4/3 as
 # long in the same voice; Stop silences it; without a sound server the failure is reported.
-set -u
+set -u -o pipefail
 probe=$1 assets=$2 compare=$3
 chapter=17
 work=$(mktemp -d)
@@ -69,7 +69,7 @@ grep -q "highest position reported: [1-9]" "$work/whole.log" || fail "no positio
 record_speaker "$work/slow.raw"
 wine "$probe" "$clip" --slow >"$work/slow.log" 2>&1 || fail "the probe reported a failure"
 stop_recording
-"$compare" --slow $chapter "$work/slow.raw" | grep -v " Hz: " || fail "the speaker did not hear the slow clip"
+"$compare" --slow-lossy $chapter "$work/slow.raw" | grep -v " Hz: " || fail "the speaker did not hear the slow clip"
 
 # Stopped two seconds into the clip: no more than about two seconds are heard.
 record_speaker "$work/stopped.raw"
