@@ -3,9 +3,10 @@
 // reader's windows, so that the output and the statically linked decoders can be tried under Wine
 // before (or without) a Qt for Windows.
 //   wave_out_probe CLIP.wav [--repeat] [--slow] [--stop-after SECONDS]
-// Plays until the clip has been heard (or SECONDS, then Stop), waits a second more, and prints
-// what it saw: whether a failure was reported, the highest position reported, and whether the
-// position was nothing again once the clip had ended. Exit status 0 unless a failure was reported.
+// Plays until the clip has been heard (or SECONDS, then Stop and three seconds more), waits a
+// second more, and prints what it saw: whether a failure was reported, the highest position
+// reported, and whether the position was nothing again once the clip had ended. Exit status 0
+// unless a failure was reported.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
         [&queue](std::function<void()> run) { queue.Post(std::move(run)); });
     output.Play(clip, how, [&failed] { failed = true; });
     const auto start = std::chrono::steady_clock::now();
-    const double until = stopAfter >= 0 ? stopAfter : seconds + 1.0;
+    // After a Stop, three seconds more: long enough to hear a clip that went on.
+    const double until = stopAfter >= 0 ? stopAfter + 2.0 : seconds + 1.0;
     bool stopped = false;
     for (;;) {
       const double elapsed =
