@@ -19,8 +19,9 @@
 namespace nadrasil {
 namespace {
 
-// Silence after the clip; see StreamBytes. The device's last buffer counts as played once the
-// system's mixer has taken it, and closing the device then drops what the mixer still holds.
+// Silence after the clip, as the other output gives it (see StreamBytes), before the device is
+// closed: a driver that counts a buffer as played once its mixer has taken it would otherwise lose
+// the clip's tail on closing. (Under Wine the tail arrives whole either way.)
 constexpr int TrailingSilenceMs = 200;
 // A second of sound queued at the device, in ten buffers: a sound thread held up by a busy
 // computer (or Wine's own, which passes the sound on) still finds sound waiting. The first buffer
