@@ -8,7 +8,7 @@
 #   tools/windows/check_layers.sh BUILDDIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$1
+build=$(mkdir -p "$1" && cd "$1" && pwd)
 headers=$build/library-headers
 rm -rf "$headers" && mkdir -p "$headers/include"
 for header in /usr/include/x86_64-linux-gnu/libavcodec /usr/include/x86_64-linux-gnu/libavutil \
