@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The two set-up commands of a fresh Debian 12 machine:
-#   ./dev.sh run    install what is missing, build the reader and start it
-#   ./dev.sh test   install what is missing, check the sources' formatting, build everything and
-#                   run every test, then build it again with the sanitizers (preset asan) and run
-#                   every test and each fuzzer briefly
+# The set-up commands of a fresh Debian 12 machine:
+#   ./dev.sh run      install what is missing, build the reader and start it
+#   ./dev.sh test     install what is missing, check the sources' formatting, compile the layers
+#                     below Qt for Windows, build everything and run every test, then build it
+#                     again with the sanitizers (preset asan) and run every test and each fuzzer
+#                     briefly
+#   ./dev.sh windows  install what is missing, build (once, cached in ~/.cache/nadrasil) a static
+#                     Qt and the decoder libraries for Windows, cross-compile build/windows/
+#                     Nadrasil.exe and test it under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,6 +30,12 @@ test_packages=(
   clang clang-format libclang-rt-14-dev llvm
   at-spi2-core python3-pyatspi
   dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
+  g++-mingw-w64-x86-64-posix  # the layers below Qt are compiled for Windows too
+)
+# What the Windows build needs on top: the cross compiler, the assembler of the libraries' fast
+# code, Wine to test the program, and wrestool to read its resources back.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nasm wine wine64 icoutils
 )
 
 install_missing() {
@@ -56,6 +66,7 @@ case "${1:-}" in
   test)
     install_missing "${reader_packages[@]}" "${test_packages[@]}"
     tools/style/check_format.sh
+    tools/windows/check_layers.sh build/windows-layers
     cmake --preset dev
     cmake --build --preset dev -j "$jobs"
     tests/e2e/with_desktop.sh ctest --preset dev -j "$jobs"
@@ -63,8 +74,12 @@ case "${1:-}" in
     cmake --build --preset asan -j "$jobs"
     exec tests/e2e/with_desktop.sh ctest --preset asan -j "$jobs"
     ;;
+  windows)
+    install_missing "${reader_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    exec tools/windows/build_windows.sh
+    ;;
   *)
-    echo "usage: ./dev.sh run | ./dev.sh test" >&2
+    echo "usage: ./dev.sh run | ./dev.sh test | ./dev.sh windows" >&2
     exit 2
     ;;
 esac

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QString>
 #include <QTranslator>
 
 namespace nadrasil {
@@ -12,8 +13,13 @@ bool InstallQtArabicTranslations(QCoreApplication& application) {
   // Only Qt Base's catalogue: the reader uses no other Qt module's texts, and "qt", which pulls in
   // every module's, would map each of their files for nothing.
   auto* translator = new QTranslator(&application);
+#ifdef NADRASIL_QT_TRANSLATIONS
+  const QString directory = QStringLiteral(NADRASIL_QT_TRANSLATIONS);  // built into the program
+#else
+  const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
   if (!translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                        directory)) {
     delete translator;
     return false;
   }

@@ -9,7 +9,7 @@
 #include "audio/heard_position.h"
 #include "audio/pulse_library.h"
 #include "audio/sample_stream.h"
-#include "content/content_error.h"
+#include "content/shared_library.h"
 
 namespace nadrasil {
 namespace {
@@ -44,7 +44,7 @@ class PulseAudioOutput::LoopLock {
 PulseAudioOutput::PulseAudioOutput() {
   try {
     pulse_ = &LoadPulse();
-  } catch (const ContentError& error) {
+  } catch (const LibraryError& error) {
     qWarning("Recitations cannot be heard: %s", error.what());
     return;
   }
@@ -82,7 +82,7 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
   std::unique_ptr<SampleStream> sound;
   try {
     sound = OpenStream(std::move(clip), how);
-  } catch (const ContentError& error) {  // the time-stretching library is missing
+  } catch (const LibraryError& error) {  // the time-stretching library is missing
     qWarning("The recitation cannot be played: %s", error.what());
   }
   const LoopLock lock(*this);
@@ -90,9 +90,11 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
   bytes_.reset();
   if (!sound) return PostFailure(ticket);
   // A slowed clip is stretched on the sound thread, as the server takes it.
-  format_ = {PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sound->SampleRate()),
-             static_cast<std::uint8_t>(sound->Channels())};
-  bytes_.emplace(std::move(sound));
+  format_ = std::make_unique<pa_sample_spec>(
+      pa_sample_spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sound->SampleRate()),
+                     static_cast<std::uint8_t>(sound->Channels())});
+  // No silence after the clip: the server's drain reports the end once the tail has been heard.
+  bytes_.emplace(std::move(sound), 0);
   clipFrames_ = clipFrames;
   how_ = how;
   playing_ = ticket;
@@ -123,8 +125,8 @@ std::optional<std::size_t> PulseAudioOutput::PlayedPosition() const {
     return std::nullopt;
   pa_usec_t heard = 0;
   if (pulse_->streamTime(stream_, &heard) < 0) return std::nullopt;
-  const std::uint64_t frame = heard * format_.rate / PA_USEC_PER_SEC;
-  return ClipFrameHeard(frame, clipFrames_, static_cast<int>(format_.rate), how_);
+  const std::uint64_t frame = heard * format_->rate / PA_USEC_PER_SEC;
+  return ClipFrameHeard(frame, clipFrames_, static_cast<int>(format_->rate), how_);
 }
 
 void PulseAudioOutput::Connect() {
@@ -146,13 +148,13 @@ void PulseAudioOutput::OnContextState(pa_context* context, void* self) {
 }
 
 void PulseAudioOutput::StartStream() {
-  stream_ = pulse_->streamNew(context_, StreamName, &format_, nullptr);
+  stream_ = pulse_->streamNew(context_, StreamName, format_.get(), nullptr);
   if (!stream_) return Fail();
   draining_ = false;
   pulse_->streamSetStateCallback(stream_, &PulseAudioOutput::OnStreamState, this);
   pulse_->streamSetWriteCallback(stream_, &PulseAudioOutput::OnWritable, this);
   constexpr std::uint32_t ServerChooses = static_cast<std::uint32_t>(-1);
-  const pa_buffer_attr buffer{ServerChooses, BytesFor(ServerBufferMs, format_), ServerChooses,
+  const pa_buffer_attr buffer{ServerChooses, BytesFor(ServerBufferMs, *format_), ServerChooses,
                               ServerChooses, ServerChooses};
   // The timing flags keep the server's clock current for PlayedPosition without asking it.
   constexpr auto Flags = static_cast<pa_stream_flags_t>(

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <pulse/sample.h>
-
 #include <QObject>
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 #include "audio/audio_output.h"
 #include "audio/stream_bytes.h"
 
 struct pa_context;
+struct pa_sample_spec;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
@@ -66,12 +66,12 @@ class PulseAudioOutput : public QObject, public AudioOutput {
   // Under the loop's lock.
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
-  std::optional<StreamBytes> bytes_;  // the clip waiting for the server or playing
-  pa_sample_spec format_{};           // of bytes_
-  std::size_t clipFrames_ = 0;        // of the clip bytes_ were made from
-  Playback how_;                      // how bytes_ play it
-  quint64 playing_ = 0;               // the ticket bytes_ were given with
-  bool started_ = false;              // whether the server has taken any of bytes_
+  std::optional<StreamBytes> bytes_;        // the clip waiting for the server or playing
+  std::unique_ptr<pa_sample_spec> format_;  // of bytes_
+  std::size_t clipFrames_ = 0;              // of the clip bytes_ were made from
+  Playback how_;                            // how bytes_ play it
+  quint64 playing_ = 0;                     // the ticket bytes_ were given with
+  bool started_ = false;                    // whether the server has taken any of bytes_
   bool draining_ = false;
 
   // On the user-interface thread.

@@ -6,7 +6,10 @@
 
 namespace nadrasil {
 
-StreamBytes::StreamBytes(std::unique_ptr<SampleStream> stream) : stream_(std::move(stream)) {}
+StreamBytes::StreamBytes(std::unique_ptr<SampleStream> stream, int trailingSilenceMs)
+    : stream_(std::move(stream)),
+      silenceLeft_(sizeof(std::int16_t) * std::size_t(stream_->Channels()) *
+                   std::size_t(stream_->SampleRate()) * std::size_t(trailingSilenceMs) / 1000) {}
 
 std::span<const std::byte> StreamBytes::Peek(std::size_t maxBytes) {
   if (maxBytes == 0) return {};
@@ -18,9 +21,17 @@ std::span<const std::byte> StreamBytes::Peek(std::size_t maxBytes) {
     taken_ = 0;
     streamEnded_ = pending_.size() < wanted;
   }
-  return std::as_bytes(std::span(pending_)).subspan(taken_, std::min(maxBytes, PendingBytes()));
+  if (const std::size_t pending = PendingBytes(); pending > 0)
+    return std::as_bytes(std::span(pending_)).subspan(taken_, std::min(maxBytes, pending));
+  return std::span(Silence).first(std::min({maxBytes, silenceLeft_, Silence.size()}));
 }
 
-void StreamBytes::Take(std::size_t count) { taken_ += std::min(count, PendingBytes()); }
+void StreamBytes::Take(std::size_t count) {
+  if (PendingBytes() > 0) {
+    taken_ += std::min(count, PendingBytes());
+  } else {
+    silenceLeft_ -= std::min(count, silenceLeft_);
+  }
+}
 
 }  // namespace nadrasil

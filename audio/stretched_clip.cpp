@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "audio/soundtouch_library.h"
-#include "content/content_error.h"
+#include "content/shared_library.h"
 
 namespace nadrasil {
 namespace {
@@ -22,7 +22,7 @@ constexpr std::size_t FeedFrames = 256;
 // speed asked for, which suits speech at these mild stretches.
 StretchedClip::StretchedClip(std::shared_ptr<const PcmClip> clip, double speed)
     : clip_(std::move(clip)), soundTouch_(LoadSoundTouch()), stretcher_(soundTouch_.create()) {
-  if (!stretcher_) throw ContentError("SoundTouch made no stretcher");
+  if (!stretcher_) throw LibraryError("SoundTouch made no stretcher");
   soundTouch_.setSampleRate(stretcher_, static_cast<unsigned>(clip_->sampleRate));
   soundTouch_.setChannels(stretcher_, static_cast<unsigned>(clip_->channels));
   soundTouch_.setTempo(stretcher_, static_cast<float>(speed));

@@ -20,7 +20,7 @@ struct SoundTouchLibrary;
 // anywhere, then read it from one thread.
 class StretchedClip : public SampleStream {
  public:
-  // `speed` below 1 slows the clip down: at 0.75 it lasts 4/3 as long. Throws ContentError if
+  // `speed` below 1 slows the clip down: at 0.75 it lasts 4/3 as long. Throws LibraryError if
   // the time-stretching library cannot be loaded.
   StretchedClip(std::shared_ptr<const PcmClip> clip, double speed);
   ~StretchedClip() override;

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "content/shared_library.h"
-
 namespace nadrasil {
 namespace {
 
@@ -14,26 +12,12 @@ std::string SharedObjectName(const char* library, int major) {
 
 Libav Load() {
   // Kept for the rest of the run: decoders made from them are used until the program ends.
-  static const SharedLibrary util(SharedObjectName("avutil", LIBAVUTIL_VERSION_MAJOR));
-  static const SharedLibrary codec(SharedObjectName("avcodec", LIBAVCODEC_VERSION_MAJOR));
-  return {
-      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_find_decoder),
-      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_alloc_context3),
-      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_free_context),
-      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_open2),
-      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_send_packet),
-      NADRASIL_LIBRARY_FUNCTION(codec, avcodec_receive_frame),
-      NADRASIL_LIBRARY_FUNCTION(codec, av_packet_alloc),
-      NADRASIL_LIBRARY_FUNCTION(codec, av_packet_free),
-      NADRASIL_LIBRARY_FUNCTION(util, av_frame_alloc),
-      NADRASIL_LIBRARY_FUNCTION(util, av_frame_free),
-      NADRASIL_LIBRARY_FUNCTION(util, av_frame_unref),
-      NADRASIL_LIBRARY_FUNCTION(util, av_buffer_alloc),
-      NADRASIL_LIBRARY_FUNCTION(util, av_buffer_unref),
-      NADRASIL_LIBRARY_FUNCTION(util, av_mallocz),
-      NADRASIL_LIBRARY_FUNCTION(util, av_channel_layout_default),
-      NADRASIL_LIBRARY_FUNCTION(util, av_log_set_level),
-  };
+  Libav libav;
+  NADRASIL_FILL_LIBRARY_TABLE(libav, SharedObjectName("avutil", LIBAVUTIL_VERSION_MAJOR),
+                              NADRASIL_LIBAVUTIL_FUNCTIONS);
+  NADRASIL_FILL_LIBRARY_TABLE(libav, SharedObjectName("avcodec", LIBAVCODEC_VERSION_MAJOR),
+                              NADRASIL_LIBAVCODEC_FUNCTIONS);
+  return libav;
 }
 
 }  // namespace

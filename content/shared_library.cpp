@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Run-time loading with the dynamic linker of Linux (dlopen); built only where the program loads
+// its libraries at run time.
 #include "content/shared_library.h"
 
 #include <dlfcn.h>
 
 #include <utility>
-
-#include "content/content_error.h"
 
 namespace nadrasil {
 namespace {
@@ -19,7 +19,7 @@ std::string LastError() {
 
 SharedLibrary::SharedLibrary(std::string fileName)
     : fileName_(std::move(fileName)), handle_(dlopen(fileName_.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-  if (!handle_) throw ContentError("cannot load " + fileName_ + ": " + LastError());
+  if (!handle_) throw LibraryError("cannot load " + fileName_ + ": " + LastError());
 }
 
 // Left loaded: the library's own code may still be referred to (its exit handlers, say), and it
@@ -29,7 +29,7 @@ SharedLibrary::~SharedLibrary() = default;
 void* SharedLibrary::Address(const char* name) const {
   dlerror();
   void* address = dlsym(handle_, name);
-  if (!address) throw ContentError(fileName_ + " has no " + name + ": " + LastError());
+  if (!address) throw LibraryError(fileName_ + " has no " + name + ": " + LastError());
   return address;
 }
 

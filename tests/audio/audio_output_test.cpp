@@ -53,7 +53,7 @@ std::vector<std::int16_t> AsSamples(const std::vector<std::byte>& bytes) {
 
 TEST(StreamBytesTest, HandsOverEverySampleInOrderWhateverTheReadSizes) {
   const auto clip = RampClip(1001);
-  StreamBytes bytes(OpenStream(clip, {}));
+  StreamBytes bytes(OpenStream(clip, {}), 0);
   const std::vector<std::byte> taken = TakeAll(bytes, {1, 7, 640, 333, 4096}, 64);
   EXPECT_TRUE(bytes.Peek(64).empty());
   EXPECT_TRUE(bytes.AtEnd());
@@ -61,8 +61,26 @@ TEST(StreamBytesTest, HandsOverEverySampleInOrderWhateverTheReadSizes) {
   EXPECT_EQ(AsSamples(taken), clip->samples);
 }
 
+TEST(StreamBytesTest, FollowsTheClipWithTheSilenceAskedFor) {
+  const auto clip = RampClip(1001);
+  StreamBytes bytes(OpenStream(clip, {}), 125);  // 1000 samples at 8000 Hz
+  const std::vector<std::byte> taken = TakeAll(bytes, {}, 777);
+
+  ASSERT_EQ(taken.size(), 2u * (1001 + 1000));
+  const std::vector<std::int16_t> samples = AsSamples(taken);
+  EXPECT_TRUE(std::equal(clip->samples.begin(), clip->samples.end(), samples.begin()));
+  EXPECT_EQ(std::count(samples.begin() + 1001, samples.end(), 0), 1000);
+}
+
+TEST(StreamBytesTest, SilenceLongerThanOnePieceComesInPieces) {
+  StreamBytes bytes(OpenStream(RampClip(10), {}), 1000);  // 16,000 bytes of silence
+  const std::vector<std::byte> taken = TakeAll(bytes, {}, 100000);
+  ASSERT_EQ(taken.size(), 20u + 16000u);
+  EXPECT_EQ(std::count(taken.begin() + 20, taken.end(), std::byte{0}), 16000);
+}
+
 TEST(StreamBytesTest, ARepeatedClipNeverEnds) {
-  StreamBytes bytes(OpenStream(RampClip(100), {.repeat = true}));
+  StreamBytes bytes(OpenStream(RampClip(100), {.repeat = true}), 200);
   // Far more than one clip and its pause (200 + 8000 bytes), offered in full every time.
   for (int piece = 0; piece < 100; ++piece) {
     const auto chunk = bytes.Peek(4096);

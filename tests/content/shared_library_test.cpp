@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "content/content_error.h"
 #include "content/libav.h"
 
 namespace nadrasil {
@@ -14,7 +13,7 @@ namespace {
 std::string ErrorOf(void (*attempt)()) {
   try {
     attempt();
-  } catch (const ContentError& error) {
+  } catch (const LibraryError& error) {
     return error.what();
   }
   return "(no error)";
@@ -27,6 +26,7 @@ TEST(SharedLibrary, FindsAFunctionOfALoadedLibrary) {
 }
 
 // What the user is told when a library that recitations need is missing.
+// A library error, not a content error: the installation is at fault, not the content.
 TEST(SharedLibrary, AMissingLibraryOrFunctionIsNamedWithTheReason) {
   const std::string library = ErrorOf([] { SharedLibrary("libnadrasil-absent.so.7"); });
   EXPECT_NE(library.find("cannot load libnadrasil-absent.so.7: "), std::string::npos) << library;
@@ -38,6 +38,10 @@ TEST(SharedLibrary, AMissingLibraryOrFunctionIsNamedWithTheReason) {
 
 TEST(Libav, LoadsTheDecoderOfTheMajorVersionBuiltAgainst) {
   const Libav& av = LoadLibav();
+  // Each member holds the function it is named after (two of the same type cannot be swapped).
+  EXPECT_EQ(reinterpret_cast<void*>(av.frameFree),
+            SharedLibrary("libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR))
+                .Find<void()>("av_frame_free"));
   const AVCodec* codec = av.findDecoder(AV_CODEC_ID_WMAV2);
   ASSERT_NE(codec, nullptr);
   EXPECT_STREQ(codec->name, "wmav2");

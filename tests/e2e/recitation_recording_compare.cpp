@@ -8,6 +8,8 @@
 //   recitation_recording_compare --span CHAPTER ROW       prints the verse's first and last sample
 //   recitation_recording_compare --verse CHAPTER ROW RECORDING.raw
 //   recitation_recording_compare --talqeen CHAPTER RECORDING.raw TURN_SECONDS
+//   recitation_recording_compare --lossy CHAPTER RECORDING.raw
+//   recitation_recording_compare --slow-lossy CHAPTER RECORDING.raw
 // The recording passes when, at the lag where it best matches the decoded clip, it holds every
 // sample of the clip, from the first to the last, with a normalised cross-correlation of at
 // least 0.9, and the clip's last audible quarter-second matches as well (the tail was not cut
@@ -23,6 +25,11 @@
 // ends where the verse's own sound does, within 60 ms. --talqeen asks the same of a one-row
 // chapter's verse and for silence after it, and that TURN_SECONDS (the measured time from the
 // verse's end to the end of the play) is the verse's length within 10 per cent.
+// --lossy is for a sound path that loses pieces on a busy machine (Wine's): each audible
+// quarter-second of the clip is looked for on its own, in order, up to a second from where the one
+// before it was found; at least three quarters of them, the first and the last among them, must be
+// found with a correlation of at least 0.9. --slow-lossy is --slow with the length judged within a
+// quarter of a second.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +56,9 @@ constexpr std::size_t SilencePadding = Rate;
 // Between two hearings of a repeated clip: half a second, give or take 20 ms.
 constexpr std::size_t RepeatPause = Rate / 2;
 constexpr std::size_t TimingTolerance = Rate / 50;
+// Where pieces of sound are lost or come late (Wine's sound on a busy machine), a quarter of a
+// second: still far from the clip's own length.
+constexpr std::size_t LossyTimingTolerance = Rate / 4;
 constexpr double SlowStretch = 4.0 / 3.0;
 constexpr std::size_t VerseEdgeTolerance = Rate * 60 / 1000;
 constexpr double TurnTolerance = 0.10;
@@ -200,7 +210,7 @@ int CompareRepeated(int chapter, const char* recordingPath) {
   return pass ? 0 : 1;
 }
 
-int CompareSlow(int chapter, const char* recordingPath) {
+int CompareSlow(int chapter, const char* recordingPath, std::size_t timingTolerance) {
   using namespace nadrasil::testing;
   const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
   const Samples recorded = ReadRaw(recordingPath);
@@ -226,7 +236,7 @@ int CompareSlow(int chapter, const char* recordingPath) {
       "sound from first to last: clip %.3f s, heard %.3f s (%.4f times; %+.1f ms from 4/3)\n",
       clipSpan / Rate, heardSpan / Rate, heardSpan / clipSpan,
       (heardSpan - SlowStretch * clipSpan) * 1000 / Rate);
-  check(std::abs(heardSpan - SlowStretch * clipSpan) <= TimingTolerance,
+  check(std::abs(heardSpan - SlowStretch * clipSpan) <= double(timingTolerance),
         "the slow recitation does not last 4/3 of the clip");
 
   // The same voice: the long-term spectrum and the fundamental.
@@ -373,8 +383,49 @@ int CompareTalqeen(int chapter, const char* recordingPath, double turnSeconds) {
     std::printf("FAIL: the learner's turn is not silent\n");
     pass = false;
   }
-  return pass ? 0 : 1;
-}
+  int CompareLossy(int chapter, const char* recordingPath) {
+    const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+    const Samples recording = ReadRaw(recordingPath);
+    PrintSizes(clip, recording);
+    const double meanEnergy = static_cast<double>(Dot(clip, clip)) / double(clip.size());
+    const auto bestIn = [&](std::span<const std::int16_t> window, std::size_t from,
+                            std::size_t to) {
+      Match best;
+      for (std::size_t lag = from; lag + window.size() <= std::min(to, recording.size()); ++lag) {
+        const double correlation = Correlation(window, {recording.data() + lag, window.size()});
+        if (correlation > best.correlation) best = {lag, correlation};
+      }
+      return best;
+    };
+    std::size_t audible = 0, found = 0, lastAudible = 0, lastFound = 0;
+    bool firstFound = false;
+    std::optional<std::size_t> previous;  // where the last window found starts, and its clip start
+    std::size_t previousStart = 0;
+    for (std::size_t start = 0; start + TailWindow <= clip.size(); start += TailWindow) {
+      const std::span<const std::int16_t> window(clip.data() + start, TailWindow);
+      if (static_cast<double>(Dot(window, window)) / TailWindow < meanEnergy / 100) continue;
+      ++audible;
+      lastAudible = start;
+      const std::size_t expected = previous ? *previous + (start - previousStart) : 0;
+      const Match match = previous ? bestIn(window, *previous + TailWindow / 2, expected + Rate)
+                                   : bestIn(window, 0, recording.size());
+      if (match.correlation < RequiredCorrelation) continue;
+      if (audible == 1) firstFound = true;
+      ++found;
+      lastFound = start;
+      previous = match.lag;
+      previousStart = start;
+    }
+    std::printf("%zu of %zu audible quarter-seconds heard in order (%.0f%%)\n", found, audible,
+                audible ? 100.0 * double(found) / double(audible) : 0.0);
+    bool pass = audible > 0;
+    if (!firstFound) std::printf("FAIL: the start of the clip was not heard\n"), pass = false;
+    if (found == 0 || lastFound != lastAudible)
+      std::printf("FAIL: the end of the clip was not heard\n"), pass = false;
+    if (4 * found < 3 * audible)
+      std::printf("FAIL: too little of the clip was heard\n"), pass = false;
+    return pass ? 0 : 1;
+  }
 
 }  // namespace
 }  // namespace nadrasil
@@ -404,14 +455,17 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--repeated")
     return nadrasil::CompareRepeated(std::atoi(argv[2]), argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--slow")
-    return nadrasil::CompareSlow(std::atoi(argv[2]), argv[3]);
+    return nadrasil::CompareSlow(std::atoi(argv[2]), argv[3], nadrasil::TimingTolerance);
+  if (argc == 4 && std::string(argv[1]) == "--slow-lossy")
+    return nadrasil::CompareSlow(std::atoi(argv[2]), argv[3], nadrasil::LossyTimingTolerance);
+  if (argc == 4 && std::string(argv[1]) == "--lossy")
+    return nadrasil::CompareLossy(std::atoi(argv[2]), argv[3]);
   if (argc != 3) {
-    std::fprintf(
-        stderr,
-        "usage: %s [--repeated | --slow] CHAPTER RECORDING.raw | --seconds CHAPTER | --write "
-        "CHAPTER OUT | --span CHAPTER ROW | --verse CHAPTER ROW RECORDING.raw | --talqeen "
-        "CHAPTER RECORDING.raw TURN_SECONDS\n",
-        argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--repeated | --slow | --lossy | --slow-lossy] CHAPTER RECORDING.raw "
+                 "| --seconds CHAPTER | --write CHAPTER OUT | --span CHAPTER ROW | --verse CHAPTER "
+                 "ROW RECORDING.raw | --talqeen CHAPTER RECORDING.raw TURN_SECONDS\n",
+                 argv[0]);
     return 2;
   }
   return nadrasil::Compare(std::atoi(argv[1]), argv[2]);

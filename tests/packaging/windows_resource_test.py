@@ -2,11 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Compiles the program's Windows resource script with the MinGW resource compiler and reads the
 compiled resource back, byte by byte, with a reader of the .res format of its own: the version
-information and the icon must be those a Windows program file of the reader carries.
+information and the icon must be those a Windows program file of the reader carries. With --exe,
+reads them back from the built program file instead, with wrestool (icoutils).
 
     windows_resource_test.py RESOURCE_SCRIPT WINDOW_ICON_ICO
+    windows_resource_test.py --exe NADRASIL_EXE WINDOW_ICON_ICO
 """
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -124,7 +127,23 @@ def check_icon(found, ico_path):
     check(shown == images, "the icon images differ from those of the built-in icon")
 
 
+def resources_of_exe(exe):
+    """(type, name, language, bytes) of every resource of a program file, as wrestool reads them."""
+    listing = subprocess.run(["wrestool", "-l", exe], capture_output=True, text=True, check=True)
+    found = []
+    for kind, name, language in re.findall(r"--type=(\d+) --name=(\d+) --language=(\d+)",
+                                           listing.stdout):
+        raw = subprocess.run(["wrestool", "-x", "--raw", f"--type={kind}", f"--name={name}",
+                              f"--language={language}", exe], capture_output=True, check=True)
+        found.append((int(kind), int(name), int(language), raw.stdout))
+    return found
+
+
 def main():
+    if sys.argv[1] == "--exe":
+        found = resources_of_exe(sys.argv[2])
+        check_found(found, sys.argv[3])
+        return summary()
     script, ico = sys.argv[1], sys.argv[2]
     if not shutil.which(WINDRES):
         print(f"FAIL: {WINDRES} not found (binutils-mingw-w64-x86-64)")
@@ -139,11 +158,15 @@ def main():
             return 1
         with open(res, "rb") as f:
             found = resources(f.read())
+    check_found(found, ico)
+    return summary()
+
+
+def check_found(found, ico):
     versions = [r for r in found if r[0] == RT_VERSION]
     if check(len(versions) == 1 and versions[0][2] in (0, 0x0409), "not one version resource"):
         check_version(versions[0][3])
     check_icon(found, ico)
-    return summary()
 
 
 if __name__ == "__main__":

@@ -48,20 +48,29 @@ const char* const Preamble =
     "// Written by nadrasil-embed at build time; do not edit.\n"
     "#include <cstdint>\n\n";
 
+// The clips' own section, where the program's link places it apart (ELF files only).
+const char* const ClipsSection =
+    "#if defined(__ELF__)\n"
+    "#define NADRASIL_CLIPS_SECTION [[gnu::section(\"nadrasil_clips\")]]\n"
+    "#else\n"
+    "#define NADRASIL_CLIPS_SECTION\n"
+    "#endif\n\n";
+
 int EmbedAssets(const Path& directory, const Path& output, const Path& depfile) {
   std::ostringstream source, sizes, table;
   std::string dependencies = output.string() + ":";
-  source << Preamble << "#include \"content/content_store.h\"\n\nnamespace {\n\n";
+  source << Preamble << "#include \"content/content_store.h\"\n\n"
+         << ClipsSection << "namespace {\n\n";
   for (int index = 0; index < nadrasil::AssetCount; ++index) {
     const Path file = directory / nadrasil::AssetFileName(nadrasil::AssetAt(index));
     const std::vector<unsigned char> bytes = ReadAll(file);
     source << "// " << nadrasil::AssetFileName(nadrasil::AssetAt(index)) << '\n';
     // The clips, read only when played, go in a section of their own, which the reader's link
-    // puts in a segment of its own (app/clips_section.ld). Among the pictures and texts, every
-    // page the kernel maps in around a picture being read also brought in clip pages.
+    // puts in a segment of its own on Linux (app/clips_section.ld). Among the pictures and texts,
+    // every page the kernel maps in around a picture being read also brought in clip pages.
     const bool clip = nadrasil::AssetAt(index).kind == nadrasil::AssetKind::RecitationClip;
     WriteArray(source, "asset_" + std::to_string(index), bytes,
-               clip ? "[[gnu::section(\"nadrasil_clips\")]] " : "");
+               clip ? "NADRASIL_CLIPS_SECTION " : "");
     table << "    nadrasil::Bytes(asset_" << index << ", " << bytes.size() << "),\n";
     dependencies += " \\\n  " + file.string();
   }

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Drives the Windows reader, Nadrasil.exe, under Wine on an X display as a user would, and listens
+to what reaches the speaker.
+
+    wine_e2e.py NADRASIL_EXE ASSETS_DIR RECORDING_COMPARE [--screenshots DIR]
+
+Needs DISPLAY (exits 77, skipped, without one), a window manager and a PulseAudio server with the
+null sink "spk", as tests/e2e/with_desktop.sh gives, and Wine. Wine runs in a prefix of its own,
+made afresh. The main window must show the table-of-contents art pixel for pixel as another decoder
+(ImageMagick) decodes it; a click on chapter 3's name opens its window with its title and verse
+picture; a double-click on the recitation control is heard at the speaker for the clip's length and
+matches the decoded clip (recitation_recording_compare --lossy: Wine loses pieces of sound on a busy
+machine); Esc closes the window; the exit word ends the program. With --screenshots, saves
+chapter_window_windows.png into DIR.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import windows_e2e as desktop  # noqa: E402
+from windows_e2e import (check, click, crop_ppm, gone, geometry, image_ppm, run,  # noqa: E402
+                         same_picture, screenshot, summary, title, wait_for)
+
+SKIP = 77
+MAIN_SIZE = (572, 447)
+CONTROL = (28, 412)  # centre of the recitation control in a chapter window's client area
+CHAPTER = 3
+# Wine starts slowly the first time in a new prefix.
+START_SECONDS = 90
+
+
+def windows_titled(wanted):
+    out = run("xdotool", "search", "--onlyvisible", "--name", ".", check_status=False)
+    return [int(w) for w in out.split() if title(int(w)) == wanted]
+
+
+def window_titled(wanted):
+    found = windows_titled(wanted)
+    return found[0] if found else None
+
+
+def frame_shot(work, window, path):
+    x, y, w, h = desktop.frame_rect(window)
+    run("/usr/bin/convert", screenshot(work, "frame"), "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
+
+
+class Speaker:
+    """Records the null sink's monitor, 8000 Hz mono, as recitation_e2e.sh does: a silence keeps
+    the sink running, and the recording counts once the monitor delivers."""
+
+    def __init__(self, path):
+        self.path = path
+        self.silence = subprocess.Popen(
+            ["pacat", "--playback", "--device=spk", "--format=s16le", "--rate=8000",
+             "--channels=1", "--latency-msec=10", "/dev/zero"])
+        self.recorder = subprocess.Popen(
+            ["parec", "--device=spk.monitor", "--format=s16le", "--rate=8000", "--channels=1",
+             "--latency-msec=10", "--raw", path])
+        wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 3200)
+
+    def stop(self):
+        self.recorder.send_signal(2)  # SIGINT: parec writes out what it holds
+        self.recorder.wait()
+        self.silence.kill()
+        self.silence.wait()
+
+
+def main():
+    if not os.environ.get("DISPLAY"):
+        print("no X display: skipped")
+        return SKIP
+    exe, assets, compare = sys.argv[1], sys.argv[2], sys.argv[3]
+    shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
+    work = tempfile.mkdtemp(prefix="nadrasil-wine-")
+    os.environ.update(WINEPREFIX=os.path.join(work, "prefix"), WINEDEBUG="-all",
+                      WINEDLLOVERRIDES="mscoree,mshtml=")  # no .NET or browser to install
+    try:
+        begun = time.monotonic()
+        run("wineboot", "-i")
+        run("wineserver", "-w")
+        print(f"Wine prefix made in {time.monotonic() - begun:.1f} s")
+        run("pactl", "set-default-sink", "spk")
+        return drive(exe, assets, compare, shots, work)
+    finally:
+        subprocess.run(["wineserver", "-k"], capture_output=True)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def drive(exe, assets, compare, shots, work):
+    begun = time.monotonic()
+    process = subprocess.Popen(["wine", exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    main_window = wait_for(lambda: window_titled("Nadrasil"), timeout=START_SECONDS)
+    if not check(main_window, "the main window did not show"):
+        process.kill()
+        return summary()
+    print(f"main window shown {time.monotonic() - begun:.1f} s after the start")
+    time.sleep(1.5)
+    client = geometry(main_window)
+    check(client[2:] == MAIN_SIZE, f"main window client size {client[2:]}, not {MAIN_SIZE}")
+    shot = screenshot(work, "main")
+    same_picture(crop_ppm(work, shot, client[0], client[1], *MAIN_SIZE, "main_shown"),
+                 image_ppm(work, os.path.join(assets, "main_art.jpg"), *MAIN_SIZE, "main_art"),
+                 "main window picture")
+
+    # Chapter 3 by a click on its name.
+    click(client, desktop.HOTSPOT_CHAPTER_3)
+    chapter = wait_for(lambda: window_titled(desktop.TITLES[CHAPTER]), timeout=20)
+    if check(chapter, f"chapter {CHAPTER}: no window titled {desktop.TITLES[CHAPTER]!r} opened"):
+        time.sleep(1.5)
+        box = geometry(chapter)
+        check(box[2:] == desktop.CLIENT_SIZES[CHAPTER], f"chapter {CHAPTER}: client size {box[2:]}")
+        shot = screenshot(work, "chapter")
+        x, y = desktop.IMAGE1[CHAPTER]
+        same_picture(crop_ppm(work, shot, box[0] + x, box[1] + y, 554, 162, "verse_shown"),
+                     image_ppm(work, os.path.join(assets, "verse", f"{CHAPTER:02}.jpg"), 554, 162,
+                               "verse"),
+                     f"chapter {CHAPTER}: verse picture")
+        if shots:
+            frame_shot(work, chapter, os.path.join(shots, "chapter_window_windows.png"))
+
+        # The recitation, heard at the speaker.
+        seconds = float(run(compare, "--seconds", str(CHAPTER)))
+        speaker = Speaker(os.path.join(work, "speaker.raw"))
+        click(box, CONTROL, repeat=2)
+        time.sleep(seconds + 3)
+        speaker.stop()
+        result = subprocess.run([compare, "--lossy", str(CHAPTER), speaker.path],
+                                capture_output=True, text=True)
+        print(result.stdout, end="")
+        check(result.returncode == 0, "the speaker did not hear the clip")
+
+        run("xdotool", "windowactivate", "--sync", str(chapter), check_status=False)
+        run("xdotool", "key", "Escape")
+        check(wait_for(lambda: gone(chapter)), "Esc did not close the chapter window")
+
+    # The exit word ends the program.
+    time.sleep(0.5)
+    click(geometry(main_window), desktop.EXIT_WORD)
+    try:
+        status = process.wait(20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = None
+    check(status == 0, f"the exit word: the program ended with {status}")
+    errors = process.stderr.read().decode(errors="replace")
+    check("unexpected error" not in errors, f"errors: {errors}")
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

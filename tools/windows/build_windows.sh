@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross-compiles the reader for 64-bit Windows into build/windows/Nadrasil.exe, one file that
+# needs nothing beside it, and tests it under Wine. The static Qt and decoder libraries are built
+# once into NADRASIL_CACHE (~/.cache/nadrasil) and reused. Called by ./dev.sh windows, which
+# installs what it needs first.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+cache=${NADRASIL_CACHE:-$HOME/.cache/nadrasil}
+qt=$cache/qt6-mingw-static
+libs=$cache/mingw-libs
+jobs=$(nproc)
+seconds() { date +%s; }
+started=$(seconds)
+
+# 1. The decoder libraries, once (minutes).
+JOBS=$jobs tools/windows/build_libraries.sh "$cache/work" "$libs"
+echo "decoder libraries ready after $(($(seconds) - started)) s"
+
+# 2. The build-time tools, and the tests' clip comparison, for this machine.
+cmake -S . -B build/windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DNADRASIL_BUILD_TOOLS=ON -DNADRASIL_BUILD_TESTS=ON >/dev/null
+cmake --build build/windows-host --parallel "$jobs" \
+  --target nadrasil-check-assets nadrasil-embed recitation_recording_compare
+compare=build/windows-host/tests/e2e/recitation_recording_compare
+
+# 3. Windows' sound output and the decoders alone, under Wine, before the long wait for Qt.
+PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig \
+  cmake -S . -B build/windows-probe -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw64_toolchain.cmake" \
+  -DCMAKE_FIND_ROOT_PATH="$libs" -DNADRASIL_LAYERS_CHECK=ON >/dev/null
+cmake --build build/windows-probe --parallel "$jobs" --target wave_out_probe
+tests/e2e/with_desktop.sh tests/e2e/wine_sound_probe.sh build/windows-probe/wave_out_probe.exe \
+  assets "$compare"
+
+# 4. Qt, once: by far the longest (35 to 90 minutes, by how busy the machine is).
+JOBS=$jobs tools/windows/build_qt.sh "$cache/work" "$qt"
+echo "Qt ready after $(($(seconds) - started)) s"
+
+# 5. The reader for Windows, linked statically against them.
+PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR= \
+  cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/tools/windows/mingw64_toolchain.cmake" \
+  -DCMAKE_FIND_ROOT_PATH="$qt;$libs" -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DNADRASIL_HOST_TOOLS="$root/build/windows-host" -DCMAKE_EXE_LINKER_FLAGS=-s >/dev/null
+cmake --build build/windows --parallel "$jobs" --target nadrasil
+exe=build/windows/app/Nadrasil.exe
+echo "built $exe ($(stat -c %s "$exe") bytes) after $(($(seconds) - started)) s"
+
+# 6. One file: it may only name the DLLs every Windows has.
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u)
+echo "DLLs it needs: $(echo $dlls)"
+for dll in $dlls; do
+  case "$dll" in
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | \
+      comdlg32.dll | imm32.dll | winmm.dll | ws2_32.dll | uxtheme.dll | dwmapi.dll | version.dll | \
+      shlwapi.dll | netapi32.dll | userenv.dll | uuid.dll | msvcrt.dll | wtsapi32.dll | setupapi.dll | \
+      dwrite.dll | d3d11.dll | dxgi.dll | authz.dll | mpr.dll | bcrypt.dll | api-ms-win-*) ;;
+    *) echo "FAIL: $exe needs $dll beside it" >&2; exit 1 ;;
+  esac
+done
+
+# 7. Its resources, read back from the file, and the program under Wine as a user would use it.
+python3 tests/packaging/windows_resource_test.py --exe "$exe" assets/window_icon.ico
+tests/e2e/with_desktop.sh python3 tests/e2e/wine_e2e.py "$exe" assets \
+  "$compare" --screenshots docs
+echo "./dev.sh windows: done in $(($(seconds) - started)) s"
