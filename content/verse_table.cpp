@@ -2,7 +2,6 @@
 #include "content/verse_table.h"
 
 #include <array>
-#include <charconv>
 #include <limits>
 #include <optional>
 

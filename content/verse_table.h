@@ -8,9 +8,6 @@
 
 namespace nadrasil {
 
-// The recitations' sample rate, which the table's spans count in.
-inline constexpr int VerseTableSampleRate = 8000;
-
 // One verse line of a chapter: its row in the verse picture, the span of the chapter's
 // recitation that recites it, and its text.
 struct VerseLine {

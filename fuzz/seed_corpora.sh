@@ -37,10 +37,11 @@ PY
 # The checker takes the asset's index first: one file of each kind.
 python3 - "$corpus/asset_check_fuzz" <<'PY'
 import os, sys
-# Index order of the asset table: main art, icon, speaker, then 22 each of verses, texts, clips.
+# Index order of the asset table: main art, icon, speaker, then 22 each of verses, texts, clips,
+# then the verse table.
 picks = {0: 'assets/main_art.jpg', 1: 'assets/window_icon.ico', 2: 'assets/speaker.dib',
          3 + 17: 'assets/verse/17.jpg', 25 + 19: 'assets/commentary/19.txt',
-         47 + 17: 'assets/recitation/17.wav'}
+         47 + 17: 'assets/recitation/17.wav', 69: 'assets/verses.tsv'}
 os.makedirs(sys.argv[1], exist_ok=True)
 for index, path in picks.items():
     name = 'seed-%02d-%s' % (index, path.replace('assets/', '').replace('/', '-'))

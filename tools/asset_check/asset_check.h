@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/asset_id.h"
+#include "content/clip_format.h"
 
 namespace nadrasil::tools {
 
@@ -33,7 +34,7 @@ Violations CheckClipFormat(Bytes riffWave);
 Violations CheckClip(Bytes riffWave, int chapter);
 
 // A verse line lasts at least this long; anything shorter is a slip of the hand, not a verse.
-inline constexpr std::uint32_t ShortestVerseSamples = 2 * 8000;
+inline constexpr std::uint32_t ShortestVerseSamples = 2 * ClipSampleRate;
 // Each boundary between two verse lines lies in a pause at least this many 10 ms frames either
 // side of the middle of the gap between them.
 inline constexpr int BoundaryPauseFrames = 3;

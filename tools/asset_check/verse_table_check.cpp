@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
+#include <span>
 #include <string>
 
 #include "content/clip_format.h"
@@ -42,9 +44,9 @@ void CheckChapter(int chapter, const std::vector<VerseLine>& lines,
       violations.push_back(place + "ends at sample " + std::to_string(line.lastSample) +
                            ", past the recitation's end (it has " + std::to_string(clipSamples) +
                            " samples)");
-    const std::uint32_t length = line.lastSample - line.firstSample + 1;
+    const std::uint64_t length = std::uint64_t(line.lastSample) - line.firstSample + 1;
     if (length < ShortestVerseSamples)
-      violations.push_back(place + "lasts " + Seconds(length) +
+      violations.push_back(place + "lasts " + Seconds(std::uint32_t(length)) +
                            ", too short for a verse (at least " + Seconds(ShortestVerseSamples) +
                            ")");
   }
