@@ -115,10 +115,12 @@ TEST(StretchedClipTest, ShippedRecitationLastsFourThirdsWithItsVoiceKept) {
 
   EXPECT_NEAR(double(slow.size()), original.size() * Stretch, Tolerance);
 
-  // From the first sound to the last, 4/3 as long, and starting 4/3 as late.
+  // From the first sound to the last, 4/3 as long, and starting 4/3 as late. The sound's edges are
+  // taken 30 dB under its peak: the recitation's last word dies away slowly, and further down that
+  // decay the point where it crosses a level says more about the fade than about the timing.
   const double peak = std::ranges::max(Loudness(original));
-  const std::vector<double> before = LoudEdges(original, peak / 100);
-  const std::vector<double> after = LoudEdges(slow, peak / 100);
+  const std::vector<double> before = LoudEdges(original, peak / 30);
+  const std::vector<double> after = LoudEdges(slow, peak / 30);
   ASSERT_GE(before.size(), 2u);
   ASSERT_GE(after.size(), 2u);
   EXPECT_NEAR(after.front(), before.front() * Stretch, Tolerance);

@@ -383,49 +383,51 @@ int CompareTalqeen(int chapter, const char* recordingPath, double turnSeconds) {
     std::printf("FAIL: the learner's turn is not silent\n");
     pass = false;
   }
-  int CompareLossy(int chapter, const char* recordingPath) {
-    const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
-    const Samples recording = ReadRaw(recordingPath);
-    PrintSizes(clip, recording);
-    const double meanEnergy = static_cast<double>(Dot(clip, clip)) / double(clip.size());
-    const auto bestIn = [&](std::span<const std::int16_t> window, std::size_t from,
-                            std::size_t to) {
-      Match best;
-      for (std::size_t lag = from; lag + window.size() <= std::min(to, recording.size()); ++lag) {
-        const double correlation = Correlation(window, {recording.data() + lag, window.size()});
-        if (correlation > best.correlation) best = {lag, correlation};
-      }
-      return best;
-    };
-    std::size_t audible = 0, found = 0, lastAudible = 0, lastFound = 0;
-    bool firstFound = false;
-    std::optional<std::size_t> previous;  // where the last window found starts, and its clip start
-    std::size_t previousStart = 0;
-    for (std::size_t start = 0; start + TailWindow <= clip.size(); start += TailWindow) {
-      const std::span<const std::int16_t> window(clip.data() + start, TailWindow);
-      if (static_cast<double>(Dot(window, window)) / TailWindow < meanEnergy / 100) continue;
-      ++audible;
-      lastAudible = start;
-      const std::size_t expected = previous ? *previous + (start - previousStart) : 0;
-      const Match match = previous ? bestIn(window, *previous + TailWindow / 2, expected + Rate)
-                                   : bestIn(window, 0, recording.size());
-      if (match.correlation < RequiredCorrelation) continue;
-      if (audible == 1) firstFound = true;
-      ++found;
-      lastFound = start;
-      previous = match.lag;
-      previousStart = start;
+  return pass ? 0 : 1;
+}
+
+int CompareLossy(int chapter, const char* recordingPath) {
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  const Samples recording = ReadRaw(recordingPath);
+  PrintSizes(clip, recording);
+  const double meanEnergy = static_cast<double>(Dot(clip, clip)) / double(clip.size());
+  const auto bestIn = [&](std::span<const std::int16_t> window, std::size_t from, std::size_t to) {
+    Match best;
+    for (std::size_t lag = from; lag + window.size() <= std::min(to, recording.size()); ++lag) {
+      const double correlation = Correlation(window, {recording.data() + lag, window.size()});
+      if (correlation > best.correlation) best = {lag, correlation};
     }
-    std::printf("%zu of %zu audible quarter-seconds heard in order (%.0f%%)\n", found, audible,
-                audible ? 100.0 * double(found) / double(audible) : 0.0);
-    bool pass = audible > 0;
-    if (!firstFound) std::printf("FAIL: the start of the clip was not heard\n"), pass = false;
-    if (found == 0 || lastFound != lastAudible)
-      std::printf("FAIL: the end of the clip was not heard\n"), pass = false;
-    if (4 * found < 3 * audible)
-      std::printf("FAIL: too little of the clip was heard\n"), pass = false;
-    return pass ? 0 : 1;
+    return best;
+  };
+  std::size_t audible = 0, found = 0, lastAudible = 0, lastFound = 0;
+  bool firstFound = false;
+  std::optional<std::size_t> previous;  // where the last window found starts, and its clip start
+  std::size_t previousStart = 0;
+  for (std::size_t start = 0; start + TailWindow <= clip.size(); start += TailWindow) {
+    const std::span<const std::int16_t> window(clip.data() + start, TailWindow);
+    if (static_cast<double>(Dot(window, window)) / TailWindow < meanEnergy / 100) continue;
+    ++audible;
+    lastAudible = start;
+    const std::size_t expected = previous ? *previous + (start - previousStart) : 0;
+    const Match match = previous ? bestIn(window, *previous + TailWindow / 2, expected + Rate)
+                                 : bestIn(window, 0, recording.size());
+    if (match.correlation < RequiredCorrelation) continue;
+    if (audible == 1) firstFound = true;
+    ++found;
+    lastFound = start;
+    previous = match.lag;
+    previousStart = start;
   }
+  std::printf("%zu of %zu audible quarter-seconds heard in order (%.0f%%)\n", found, audible,
+              audible ? 100.0 * double(found) / double(audible) : 0.0);
+  bool pass = audible > 0;
+  if (!firstFound) std::printf("FAIL: the start of the clip was not heard\n"), pass = false;
+  if (found == 0 || lastFound != lastAudible)
+    std::printf("FAIL: the end of the clip was not heard\n"), pass = false;
+  if (4 * found < 3 * audible)
+    std::printf("FAIL: too little of the clip was heard\n"), pass = false;
+  return pass ? 0 : 1;
+}
 
 }  // namespace
 }  // namespace nadrasil
