@@ -10,11 +10,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
+#include <cmath>
 #include <exception>
 #include <utility>
 
 #include "qt_support/accessible_role.h"
+#include "qt_support/arabic_menu.h"
 #include "qt_support/qt_images.h"
 
 namespace nadrasil {
@@ -81,6 +85,7 @@ void RecitationControl::PlaySlowly() { Play(Slow); }
 void RecitationControl::StopPlaying() {
   playWhenDecoded_.reset();
   if (std::exchange(mayBePlaying_, false)) output_.Stop();
+  SetPlaying(false);
 }
 
 void RecitationControl::Play(Playback how) {
@@ -130,26 +135,58 @@ void RecitationControl::PlayClip(Playback how) {
   output_.Play(clip_, how, [self = QPointer<RecitationControl>(this)] {
     if (self) self->ShowCannotPlay();
   });
+  if (!clipEnds_) {
+    clipEnds_ = new QTimer(this);
+    clipEnds_->setSingleShot(true);
+    connect(clipEnds_, &QTimer::timeout, this, [this] { SetPlaying(false); });
+  }
+  clipEnds_->stop();
+  SetPlaying(mayBePlaying_);  // a failure at once has already ended it
+  if (playing_ && !how.repeat) {
+    const double seconds =
+        static_cast<double>(clip_->samples.size()) / clip_->sampleRate / how.speed;
+    clipEnds_->start(std::chrono::milliseconds(std::lround(seconds * 1000)));
+  }
 }
 
+void RecitationControl::SetPlaying(bool playing) {
+  if (!playing && clipEnds_) clipEnds_->stop();
+  if (playing == playing_) return;
+  playing_ = playing;
+  NotifyAccessibleOnChanged(this);
+}
+
+// Shown beside the control and announced: as an alert that appears, and as the description of
+// the control, which a screen reader speaks while the control has the focus.
 void RecitationControl::ShowCannotPlay() {
   mayBePlaying_ = false;
+  SetPlaying(false);
   const QString text = QString::fromUtf16(CannotPlayNote);
   setToolTip(text);
+  setAccessibleDescription(text + QStringLiteral(". ") + QString::fromUtf16(HowToPlay));
+  NotifyAccessibleDescriptionChanged(this);
   QWidget* window = parentWidget();
   if (!window) return;
   if (!note_) {
-    note_ = new QLabel(text, window);
+    note_ = new QLabel(window);
+    SetAccessibleRole(note_, QAccessible::AlertMessage);
     note_->setObjectName("recitationNote");
+    note_->setText(text);
+    note_->setAccessibleName(text);
   }
   note_->adjustSize();
   note_->move(geometry().right() + 1 + NoteGap, geometry().center().y() - note_->height() / 2);
   note_->show();
+  QAccessibleEvent alert(note_, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
 }
 
 void RecitationControl::HideNote() {
   setToolTip({});
-  if (note_) note_->hide();
+  if (!note_ || note_->isHidden()) return;
+  note_->hide();
+  setAccessibleDescription(QString::fromUtf16(HowToPlay));
+  NotifyAccessibleDescriptionChanged(this);
 }
 
 void RecitationControl::paintEvent(QPaintEvent*) {
@@ -190,7 +227,7 @@ void RecitationControl::keyPressEvent(QKeyEvent* event) {
 void RecitationControl::contextMenuEvent(QContextMenuEvent* event) {
   if (!verbs_) {
     verbs_ = new QMenu(this);
-    verbs_->setLayoutDirection(Qt::RightToLeft);
+    MakeRightToLeft(*verbs_);
     for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
     verbs_->setDefaultAction(verbs_->actions().front());
   }

@@ -11,9 +11,11 @@
 #include "audio/audio_output.h"
 #include "content/content_store.h"
 #include "content/recitation_clip.h"
+#include "qt_support/accessible_role.h"
 
 class QLabel;
 class QMenu;
+class QTimer;
 template <typename T>
 class QFutureWatcher;
 
@@ -25,7 +27,7 @@ namespace nadrasil {
 // until stopped, and plays it slowly. Each of these is an action, not a setting: activating the
 // control always plays the clip once at its own speed. Its face never changes. Destroying it
 // stops its clip. When the clip cannot be played a short note appears beside it.
-class RecitationControl : public QFrame {
+class RecitationControl : public QFrame, public AccessibleActions {
   Q_OBJECT
 
  public:
@@ -46,7 +48,14 @@ class RecitationControl : public QFrame {
   // Plays the clip once at three quarters of its speed, the voice at its own pitch.
   void PlaySlowly();
 
+  // Whether the clip is heard now, as far as the control knows: from a play until the clip's
+  // length has passed (never, while it repeats), a stop, or the sound output failing.
+  bool IsPlaying() const { return playing_; }
+
   QSize sizeHint() const override;
+
+  void AccessiblePress() override { Activate(); }
+  std::optional<bool> AccessibleOn() const override { return playing_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -61,6 +70,7 @@ class RecitationControl : public QFrame {
   void PlayClip(Playback how);
   void ShowCannotPlay();
   void HideNote();
+  void SetPlaying(bool playing);
 
   int chapter_;
   const ContentStore& store_;
@@ -74,7 +84,9 @@ class RecitationControl : public QFrame {
   bool decodingFailed_ = false;
   std::optional<Playback> playWhenDecoded_;
   bool mayBePlaying_ = false;
-  QPointer<QLabel> note_;  // owned by the parent window, beside the control
+  bool playing_ = false;
+  QTimer* clipEnds_ = nullptr;  // made on first play
+  QPointer<QLabel> note_;       // owned by the parent window, beside the control
 };
 
 }  // namespace nadrasil
