@@ -29,6 +29,14 @@ const QString Chapter3Title = QString::fromUtf16(u"حكم الساكن قبل ا
 const QString WordInBook = QString::fromUtf16(u"التـعريف");
 const QString WordTyped = QString::fromUtf16(u"التعريف");
 
+// Types the text as key presses carrying Arabic characters (QTest's own typing knows only ASCII).
+void Type(QWidget* field, const QString& text) {
+  for (QChar c : text) {
+    QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c), {});
+    QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c), {});
+  }
+}
+
 class SearchWindowTest : public ::testing::Test {
  protected:
   // Types into a fresh search window, lets `inspect` look, then presses `key` in the field.
@@ -39,7 +47,7 @@ class SearchWindowTest : public ::testing::Test {
     WithModalWindow([&] { chosen = window.Choose(); },
                     [&](QWidget*) {
                       EXPECT_TRUE(QTest::qWaitFor([&] { return window.QueryField()->hasFocus(); }));
-                      QTest::keyClicks(window.QueryField(), typed);
+                      Type(window.QueryField(), typed);
                       if (inspect) inspect(window);
                       QTest::keyClick(window.windowHandle(), key);
                     });
@@ -98,6 +106,9 @@ TEST_F(SearchWindowTest, CtrlFInAChapterWindowLeavesItForThePlaceChosen) {
   ChapterWindow chapter(store_, output_);
   std::optional<ChapterRequest> request;
   QString searchTitle;
+  bool asked = false;
+  // Keys are sent from a timer of their own: the search window's modal loop, which Ctrl+F starts,
+  // must not run inside the probe, which could then not see it.
   QTimer probe;
   probe.setInterval(5);
   QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -106,17 +117,20 @@ TEST_F(SearchWindowTest, CtrlFInAChapterWindowLeavesItForThePlaceChosen) {
     if (auto* search = qobject_cast<SearchWindow*>(modal)) {
       probe.stop();
       searchTitle = search->windowTitle();
-      QTest::keyClicks(search->QueryField(), WordTyped);
+      Type(search->QueryField(), WordTyped);
       QTest::keyClick(search->windowHandle(), Qt::Key_Return);
-    } else if (searchTitle.isEmpty()) {
-      QTest::keyClick(modal->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    } else if (!asked) {
+      asked = true;
+      QTimer::singleShot(0, modal, [modal] {
+        QTest::keyClick(modal->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+      });
     }
   });
   probe.start();
   QTimer safety;
   safety.setSingleShot(true);
   QObject::connect(&safety, &QTimer::timeout, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
   safety.start(10000);
   request = chapter.Open(7, nullptr);
