@@ -231,7 +231,7 @@ void RecitationControl::contextMenuEvent(QContextMenuEvent* event) {
     for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
     verbs_->setDefaultAction(verbs_->actions().front());
   }
-  verbs_->popup(event->globalPos());
+  verbs_->popup(RightToLeftMenuPosition(*verbs_, event->globalPos()));
 }
 
 }  // namespace nadrasil

@@ -13,12 +13,16 @@ namespace {
 void ShowRightToLeft(QMenu* made, const QContextMenuEvent& event) {
   const std::unique_ptr<QMenu> menu(made);
   MakeRightToLeft(*menu);
-  menu->exec(event.globalPos());
+  menu->exec(RightToLeftMenuPosition(*menu, event.globalPos()));
 }
 
 }  // namespace
 
 void MakeRightToLeft(QMenu& menu) { menu.setLayoutDirection(Qt::RightToLeft); }
+
+QPoint RightToLeftMenuPosition(const QMenu& menu, QPoint pointer) {
+  return pointer - QPoint(menu.sizeHint().width() - 1, 0);
+}
 
 void ShowStandardMenuRightToLeft(QTextEdit& box, const QContextMenuEvent& event) {
   ShowRightToLeft(box.createStandardContextMenu(event.pos()), event);

@@ -7,11 +7,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <string_view>
@@ -214,6 +216,31 @@ TEST_F(CommentaryBoxTest, KeysMoveTheCaretAndScroll) {
   QTest::keyClick(box.get(), Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(box->textCursor().position(), 0);
   EXPECT_TRUE(InView(*box, 0));
+}
+
+// A pop-up menu is a window and would take the program's left-to-right direction; the box's own
+// menu (copy, select all), in Arabic with Qt's translations, opens right to left, leftwards from
+// the pointer.
+TEST_F(CommentaryBoxTest, ItsOwnMenuIsLaidOutRightToLeft) {
+  auto box = Show(3);
+  ASSERT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+  const QPoint at = box->viewport()->rect().center();
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+  QRect shownAt;
+  int entries = 0;
+  QTimer::singleShot(50, [&] {
+    QWidget* menu = QApplication::activePopupWidget();
+    if (!menu) return;
+    direction = menu->layoutDirection();
+    shownAt = menu->geometry();
+    entries = static_cast<int>(menu->actions().size());
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(box->viewport(), &event);
+  EXPECT_EQ(direction, Qt::RightToLeft);
+  EXPECT_GT(entries, 0);
+  EXPECT_LE(shownAt.right(), box->viewport()->mapToGlobal(at).x()) << "opens leftwards";
 }
 
 TEST_F(CommentaryBoxTest, ThePointerIsTheArrow) {

@@ -225,6 +225,9 @@ TEST_F(RecitationControlTest, MenuOpensAtThePointerWithItsFourEntriesInOrderPlay
   const QPoint pointer = window.control->mapToGlobal(window.control->rect().center());
   EXPECT_TRUE(menu->geometry().adjusted(-1, -1, 1, 1).contains(pointer))
       << "menu at " << menu->geometry().x() << "," << menu->geometry().y();
+  // Arabic entries: laid out right to left, opening leftwards from the pointer.
+  EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
+  EXPECT_LE(menu->geometry().right(), pointer.x());
   QStringList entries;
   for (QAction* action : menu->actions()) entries << action->text();
   EXPECT_EQ(entries, (QStringList{PlayVerb, StopVerb, RepeatVerb, SlowVerb}));

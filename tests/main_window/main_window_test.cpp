@@ -5,19 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "chapter_window/search_window.h"
 #include "content/chapter_catalogue.h"
 #include "main_window/hotspot.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/qt_image_readers.h"
+#include "tests/support/test_files.h"
 
 namespace nadrasil {
 namespace {
@@ -302,6 +307,85 @@ TEST_F(MainWindowKeyboardTest, TheFocusMarkShowsOnlyAfterTheKeyboardMovedTheFocu
   EXPECT_GT(changed, 2 * (chapter1.width() + chapter1.height())) << "a mark around the button";
   ASSERT_TRUE(ClickOpens(PixelHotspots[4].pixels.center()));
   EXPECT_EQ(Shown(), art) << "a click hides the mark";
+}
+
+// F1 shows the guide, the text of docs/guide.ar.txt, over whichever window has the keyboard.
+TEST_F(MainWindowKeyboardTest, F1ShowsTheGuideOverTheTableOfContentsAndOverAChapter) {
+  const std::vector<std::uint8_t> file = testing::ReadFileBytes(
+      std::filesystem::path(NADRASIL_ASSETS_DIR) / ".." / "docs" / "guide.ar.txt");
+  const QString guide = QString::fromUtf8(reinterpret_cast<const char*>(file.data()),
+                                          static_cast<qsizetype>(file.size()));
+  ASSERT_TRUE(guide.contains(QString::fromUtf16(u"تكرار")) &&
+              guide.contains(QString::fromUtf16(u"بطيء")));
+  auto checkGuide = [&](QWidget* shown) {
+    EXPECT_EQ(shown->windowTitle(), QString::fromUtf16(u"دليل البرنامج"));
+    auto* text = shown->findChild<QTextEdit*>("guideText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText().trimmed(), guide.trimmed());
+    EXPECT_EQ(shown->layoutDirection(), Qt::RightToLeft);
+  };
+  std::optional<QString> seen;
+  WithModalWindow([&] { Press(Qt::Key_F1); },
+                  [&](QWidget* shown) {
+                    seen = shown->objectName();
+                    checkGuide(shown);
+                  });
+  EXPECT_EQ(seen, "guide");
+
+  // In a chapter window: the guide over it, and the chapter still open after it.
+  FocusOn(4);
+  QStringList order;
+  QTimer probe;
+  probe.setInterval(5);
+  bool asked = false;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || (!order.isEmpty() && order.back() == modal->objectName()))
+      return;
+    order << modal->objectName();
+    if (modal->objectName() == "guide") {
+      checkGuide(modal);
+      QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+    } else if (!asked) {
+      asked = true;
+      QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal->windowHandle(), Qt::Key_F1); });
+    } else {
+      modal->close();
+    }
+  });
+  probe.start();
+  Press(Qt::Key_Return);
+  probe.stop();
+  EXPECT_EQ(order, (QStringList{"frmOptions4", "guide", "frmOptions4"}));
+}
+
+TEST_F(MainWindowKeyboardTest, CtrlFOpensTheSearchWindowAndEnterOpensThePlaceFound) {
+  QStringList order;
+  QTimer probe;
+  probe.setInterval(5);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || !modal->focusWidget() ||
+        (!order.isEmpty() && order.back() == modal->objectName()))
+      return;
+    order << modal->objectName();
+    if (auto* search = qobject_cast<SearchWindow*>(modal)) {
+      EXPECT_EQ(search->windowTitle(), QString::fromUtf16(u"بحث"));
+      // Chapter 3 writes it "التـعريف".
+      for (QChar c : QString::fromUtf16(u"التعريف")) {
+        QTest::sendKeyEvent(QTest::Press, search->QueryField(), Qt::Key_unknown, QString(c), {});
+        QTest::sendKeyEvent(QTest::Release, search->QueryField(), Qt::Key_unknown, QString(c), {});
+      }
+      QTest::keyClick(search->windowHandle(), Qt::Key_Return);
+    } else {
+      modal->close();
+    }
+  });
+  probe.start();
+  Press(Qt::Key_F, Qt::ControlModifier);
+  probe.stop();
+  EXPECT_EQ(order, (QStringList{"search", "frmOptions3"}));
+  EXPECT_EQ(Focused(), "mnuViewOptions3");
 }
 
 // Opens the chapter focused in the table of contents and presses keys in each chapter window as it
