@@ -6,44 +6,59 @@
 namespace nadrasil {
 namespace {
 
-constexpr int SingleAssetCount = 3;
-
 struct KindInfo {
   AssetKind kind;
+  bool perChapter;
   const char* display_name;
   const char* file_stem;  // directory for per-chapter kinds
   const char* extension;
 };
 
-// In AssetTable order: the three single assets, then the per-chapter kinds, chapters 0..21 each.
-constexpr std::array<KindInfo, 6> Kinds{{
-    {AssetKind::MainArt, "MainArt", "main_art", ".jpg"},
-    {AssetKind::WindowIcon, "WindowIcon", "window_icon", ".ico"},
-    {AssetKind::SpeakerPicture, "SpeakerPicture", "speaker", ".dib"},
-    {AssetKind::VerseImage, "VerseImage", "verse", ".jpg"},
-    {AssetKind::CommentaryText, "CommentaryText", "commentary", ".txt"},
-    {AssetKind::RecitationClip, "RecitationClip", "recitation", ".wav"},
+// In AssetTable order: the three single assets, then the per-chapter kinds, chapters 0..21 each,
+// then the verse table, so that the book's own assets keep their places.
+constexpr std::array<KindInfo, 7> Kinds{{
+    {AssetKind::MainArt, false, "MainArt", "main_art", ".jpg"},
+    {AssetKind::WindowIcon, false, "WindowIcon", "window_icon", ".ico"},
+    {AssetKind::SpeakerPicture, false, "SpeakerPicture", "speaker", ".dib"},
+    {AssetKind::VerseImage, true, "VerseImage", "verse", ".jpg"},
+    {AssetKind::CommentaryText, true, "CommentaryText", "commentary", ".txt"},
+    {AssetKind::RecitationClip, true, "RecitationClip", "recitation", ".wav"},
+    {AssetKind::VerseTable, false, "VerseTable", "verses", ".tsv"},
 }};
 
 const KindInfo& InfoOf(AssetKind kind) { return Kinds[static_cast<int>(kind)]; }
 
+int CountOf(const KindInfo& info) { return info.perChapter ? ChapterCount : 1; }
+
+constexpr bool TableAddsUp() {
+  int count = 0;
+  for (const KindInfo& info : Kinds) count += info.perChapter ? ChapterCount : 1;
+  return count == AssetCount;
+}
+static_assert(TableAddsUp());
+
 }  // namespace
 
-bool IsPerChapter(AssetKind kind) { return static_cast<int>(kind) >= SingleAssetCount; }
+bool IsPerChapter(AssetKind kind) { return InfoOf(kind).perChapter; }
 
 bool IsValidChapter(int chapter) { return chapter >= 0 && chapter < ChapterCount; }
 
 std::optional<int> AssetIndex(AssetId id) {
-  const int kind = static_cast<int>(id.kind);
-  if (!IsPerChapter(id.kind)) return kind;
-  if (!IsValidChapter(id.chapter)) return std::nullopt;
-  return SingleAssetCount + (kind - SingleAssetCount) * ChapterCount + id.chapter;
+  if (IsPerChapter(id.kind) && !IsValidChapter(id.chapter)) return std::nullopt;
+  int index = 0;
+  for (const KindInfo& info : Kinds) {
+    if (info.kind == id.kind) return index + (info.perChapter ? id.chapter : 0);
+    index += CountOf(info);
+  }
+  return std::nullopt;
 }
 
 AssetId AssetAt(int index) {
-  if (index < SingleAssetCount) return {static_cast<AssetKind>(index), 0};
-  const int offset = index - SingleAssetCount;
-  return {static_cast<AssetKind>(SingleAssetCount + offset / ChapterCount), offset % ChapterCount};
+  for (const KindInfo& info : Kinds) {
+    if (index < CountOf(info)) return {info.kind, info.perChapter ? index : 0};
+    index -= CountOf(info);
+  }
+  return {};
 }
 
 std::string AssetFileName(AssetId id) {

@@ -18,6 +18,7 @@ enum class AssetKind {
   VerseImage,
   CommentaryText,
   RecitationClip,
+  VerseTable,  // where each verse line of the pictures is heard in the recitations
 };
 
 // Names one built-in asset; `chapter` is used by the per-chapter kinds only.
@@ -28,7 +29,9 @@ struct AssetId {
   friend bool operator==(const AssetId&, const AssetId&) = default;
 };
 
-inline constexpr int AssetCount = 3 + 3 * ChapterCount;  // 69
+// The book's own pictures, texts and recordings, then the verse table made from them.
+inline constexpr int BookAssetCount = 3 + 3 * ChapterCount;  // 69
+inline constexpr int AssetCount = BookAssetCount + 1;
 
 using Bytes = std::span<const std::uint8_t>;
 

@@ -7,6 +7,7 @@
 #include "content/asset_id.h"
 #include "content/content_error.h"
 #include "content/images.h"
+#include "content/verse_table.h"
 
 namespace nadrasil {
 
@@ -29,6 +30,8 @@ class ContentStore {
   Xrgb32Image VerseImageOf(int chapter) const;
   std::u16string CommentaryOf(int chapter) const;  // CR LF pairs kept
   Bytes ClipOf(int chapter) const;                 // the RIFF WAVE file
+  // The chapter's verse lines in row order, each with the span of ClipOf(chapter) reciting it.
+  std::vector<VerseLine> VersesOf(int chapter) const;
 
  private:
   AssetTable assets_;

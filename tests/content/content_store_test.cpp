@@ -30,6 +30,13 @@ std::u16string CommentaryText(int chapter) {
          u" \u0627\u0640\u0644\u064B\u064F\u0651.():- \r\n";
 }
 
+// Two rows of chapter 3, the second with no text typed, and one row of chapter 8.
+constexpr std::string_view VerseTableBytes =
+    "# chapter\trow\tfirst\tlast\tfirst half\tsecond half\n"
+    "3\t1\t2000\t60000\t\xD9\x88\xD8\xA7\t\xD8\xA8\n"
+    "3\t2\t64000\t140000\t\t\n"
+    "8\t1\t1000\t80000\t\xD9\x84\t\xD9\x85\xD9\x8E\n";
+
 class FixtureStore : public ::testing::Test {
  protected:
   FixtureStore() {
@@ -56,6 +63,9 @@ class FixtureStore : public ::testing::Test {
         }
         case AssetKind::RecitationClip:  // the store hands clips out without looking into them
           bytes.assign(std::size_t(id.chapter) + 4, std::uint8_t(id.chapter));
+          break;
+        case AssetKind::VerseTable:
+          bytes.assign(VerseTableBytes.begin(), VerseTableBytes.end());
           break;
       }
     }
@@ -144,6 +154,33 @@ TEST_F(FixtureStore, ChapterOutsideTheBookIsAClearError) {
           << error.what();
     }
   }
+}
+
+TEST_F(FixtureStore, HandsOutEachChaptersVerseLinesInRowOrder) {
+  const ContentStore store = Store();
+  const std::vector<VerseLine> three = store.VersesOf(3);
+  ASSERT_EQ(three.size(), 2u);
+  EXPECT_EQ(three[0], (VerseLine{3, 1, 2000, 60000, u"\u0648\u0627", u"\u0628"}));
+  EXPECT_EQ(three[1], (VerseLine{3, 2, 64000, 140000, u"", u""}));
+  const std::vector<VerseLine> eight = store.VersesOf(8);
+  ASSERT_EQ(eight.size(), 1u);
+  EXPECT_EQ(eight[0], (VerseLine{8, 1, 1000, 80000, u"\u0644", u"\u0645\u064E"}));
+  EXPECT_TRUE(store.VersesOf(0).empty());
+}
+
+TEST_F(FixtureStore, VerseLinesOfAChapterOutsideTheBookOrFromABrokenTableAreAClearError) {
+  for (int n : {-1, 22}) EXPECT_THROW(Store().VersesOf(n), ContentError) << "chapter " << n;
+  File({AssetKind::VerseTable}).push_back('x');
+  RebuildTable();
+  const ContentStore broken = Store();
+  std::string message;
+  try {
+    broken.VersesOf(3);
+  } catch (const ContentError& error) {
+    message = error.what();
+  }
+  EXPECT_NE(message.find("VerseTable (verses.tsv)"), std::string::npos) << message;
+  EXPECT_NE(message.find("line 5"), std::string::npos) << message;
 }
 
 std::string MessageOf(const std::function<void()>& call) {

@@ -11,6 +11,7 @@
 #include "tests/support/picture_fixtures.h"
 #include "tests/tools/clip_fixtures.h"
 #include "tests/tools/commentary_fixtures.h"
+#include "tests/tools/verse_table_fixtures.h"
 #include "tools/asset_check/asset_check.h"
 #include "tools/asset_check/chapter_figures.h"
 
@@ -39,6 +40,8 @@ std::vector<std::uint8_t> FixtureAsset(AssetId id) {
       return testing::FixtureCommentary(n);
     case AssetKind::RecitationClip:
       return testing::FixtureClip(Figures[n].clipBlocks, 1000 + 300 * n);
+    case AssetKind::VerseTable:
+      return testing::FixtureVerseTable();
   }
   return {};
 }

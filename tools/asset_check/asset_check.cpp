@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "content/recitation_clip.h"
 #include "tools/asset_check/chapter_figures.h"
 #include "tools/file_io/file_io.h"
 
@@ -23,6 +24,8 @@ Violations CheckAsset(AssetId id, Bytes bytes) {
       return CheckCommentary(bytes, id.chapter);
     case AssetKind::RecitationClip:
       return CheckClip(bytes, id.chapter);
+    case AssetKind::VerseTable:
+      return CheckVerseTable(bytes, nullptr);
   }
   return {"has an unknown role"};
 }
@@ -38,6 +41,8 @@ std::vector<Problem> CheckAssetDirectory(const std::filesystem::path& directory)
   int longestLine = 0;
   // Assets of one kind must differ; remember each file's bytes to find twins.
   std::map<std::pair<AssetKind, std::vector<std::uint8_t>>, std::filesystem::path> seen;
+  // The verse table, last of the assets, is checked against the sound of the recitations.
+  Recitations recitations;
   for (int index = 0; index < AssetCount; ++index) {
     const AssetId id = AssetAt(index);
     const std::filesystem::path path = directory / AssetFileName(id);
@@ -50,7 +55,12 @@ std::vector<Problem> CheckAssetDirectory(const std::filesystem::path& directory)
     }
     // One asset that defeats its check must not hide the problems of the others.
     try {
-      for (std::string& rule : CheckAsset(id, bytes)) problems.push_back({path, std::move(rule)});
+      const Violations rules = id.kind == AssetKind::VerseTable
+                                   ? CheckVerseTable(bytes, &recitations)
+                                   : CheckAsset(id, bytes);
+      for (const std::string& rule : rules) problems.push_back({path, rule});
+      if (id.kind == AssetKind::RecitationClip && rules.empty())
+        recitations[std::size_t(id.chapter)] = DecodeClip(bytes).samples;
     } catch (const std::exception& failure) {
       problems.push_back({path, std::string("could not be checked: ") + failure.what()});
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,7 +32,22 @@ int LongestLineLength(Bytes text);
 Violations CheckClipFormat(Bytes riffWave);
 Violations CheckClip(Bytes riffWave, int chapter);
 
-// Checks one asset by its role.
+// A verse line lasts at least this long; anything shorter is a slip of the hand, not a verse.
+inline constexpr std::uint32_t ShortestVerseSamples = 2 * 8000;
+// Each boundary between two verse lines lies in a pause at least this many 10 ms frames either
+// side of the middle of the gap between them.
+inline constexpr int BoundaryPauseFrames = 3;
+
+// Every chapter's decoded recitation, by chapter; an empty one leaves its sound rules out.
+using Recitations = std::array<std::vector<std::int16_t>, ChapterCount>;
+
+// The verse table: that it reads, that each chapter has a line for each row of its picture, and
+// that the spans lie in order inside the recitation, each long enough for a verse. Given the
+// recitations, also that each boundary between two lines lies in a pause of the recording.
+// Each rule broken names the chapter and row.
+Violations CheckVerseTable(Bytes table, const Recitations* recitations);
+
+// Checks one asset by its role (the verse table without the recitations).
 Violations CheckAsset(AssetId id, Bytes bytes);
 
 struct Problem {

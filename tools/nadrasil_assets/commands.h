@@ -12,5 +12,6 @@ int RunEncode(std::span<const std::string_view> args);
 int RunDecode(std::span<const std::string_view> args);
 int RunUnwrap(std::span<const std::string_view> args);
 int RunWrap(std::span<const std::string_view> args);
+int RunAlign(std::span<const std::string_view> args);
 
 }  // namespace nadrasil::tools

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// nadrasil-assets: checks the asset files the reader is built from, and converts recitations.
+// nadrasil-assets: checks the asset files the reader is built from, converts recitations and
+// finds their verses.
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -23,6 +24,11 @@ constexpr Command Commands[] = {
     {"decode", "decode CLIP.wav OUT.wav a recitation clip to 16-bit PCM", RunDecode},
     {"unwrap", "unwrap OBJECT CLIP.wav  the clip inside an embedded sound object", RunUnwrap},
     {"wrap", "wrap CLIP.wav OBJECT    a clip as an embedded sound object", RunWrap},
+    {"align",
+     "align CLIP.wav ROWS [--write TABLE.tsv CHAPTER]\n"
+     "                          find the spans of a recitation's ROWS verses from its sound;\n"
+     "                          with --write, put them into the verse table as CHAPTER's",
+     RunAlign},
 };
 
 int Usage() {
