@@ -6,9 +6,13 @@
 
 #include "content/asset_id.h"
 #include "content/content_store.h"
+#include "content/verse_table.h"
 
 namespace nadrasil {
 namespace {
+
+// Between the two half-lines of a verse shown as one line.
+constexpr std::u16string_view HalfLineGap = u"   ";
 
 std::vector<std::size_t> LineStarts(std::u16string_view text) {
   std::vector<std::size_t> starts{0};
@@ -52,11 +56,23 @@ std::vector<BookHit> SearchableBook::Find(std::u16string_view query) const {
   return hits;
 }
 
+// A verse line as one line of text: its two half-lines side by side, as the picture sets them.
+std::u16string VerseText(const VerseLine& verse) {
+  std::u16string text = verse.firstHalf;
+  if (!text.empty() && !verse.secondHalf.empty()) text += HalfLineGap;
+  return text += verse.secondHalf;
+}
+
 std::vector<SearchSource> BookSearchSources(const ContentStore& store) {
   std::vector<SearchSource> sources;
-  sources.reserve(ChapterCount);
-  for (int chapter = 0; chapter < ChapterCount; ++chapter)
+  for (int chapter = 0; chapter < ChapterCount; ++chapter) {
+    // A chapter's verses, then its commentary, as its window shows them.
+    // A row whose text the table leaves out has nothing to find.
+    for (const VerseLine& verse : store.VersesOf(chapter))
+      if (std::u16string text = VerseText(verse); !text.empty())
+        sources.push_back({chapter, SearchSource::Kind::Verse, verse.row, std::move(text)});
     sources.push_back({chapter, SearchSource::Kind::Commentary, 0, store.CommentaryOf(chapter)});
+  }
   return sources;
 }
 

@@ -50,7 +50,8 @@ class SearchableBook {
   std::vector<std::vector<std::size_t>> lineStarts_;  // per source, the offset of each line
 };
 
-// What the whole book offers a search: the 22 commentaries, in chapter order.
+// What the whole book offers a search, in chapter order: each chapter's verse lines (the two
+// half-lines as one line of text), then its commentary.
 std::vector<SearchSource> BookSearchSources(const ContentStore& store);
 
 }  // namespace nadrasil

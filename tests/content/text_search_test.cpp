@@ -90,5 +90,27 @@ TEST(BookSearch, FindsTheBookWordsTypedPlainly) {
   EXPECT_TRUE(found);
 }
 
+// Where the verse table has a verse's text, the search looks through it too, before the chapter's
+// commentary; rows without text add nothing.
+TEST(BookSearch, LooksThroughTheVerseTextsTheTableHas) {
+  AssetTable assets = EmbeddedAssets();
+  const std::string table =
+      "# chapter\trow\tfirst\tlast\tfirst half-line\tsecond half-line\n"
+      "4\t1\t0\t7999\tوَالنُّونُ سَاكِنَةٌ\tعِنْدَ اللَّامِ\n"
+      "4\t2\t8000\t9999\t\t\n";
+  assets[*AssetIndex({AssetKind::VerseTable})] =
+      Bytes(reinterpret_cast<const std::uint8_t*>(table.data()), table.size());
+  const ContentStore store(assets);
+  const SearchableBook book(BookSearchSources(store));
+  EXPECT_EQ(book.SourceCount(), 23u);
+  const std::vector<BookHit> hits = book.Find(u"عند اللام");
+  ASSERT_FALSE(hits.empty());
+  const SearchSource& source = book.Source(hits.front().source);
+  EXPECT_EQ(source.kind, SearchSource::Kind::Verse);
+  EXPECT_EQ(source.chapter, 4);
+  EXPECT_EQ(source.row, 1);
+  EXPECT_EQ(hits.front().lineText.substr(hits.front().inLine.begin), u"عِنْدَ اللَّامِ");
+}
+
 }  // namespace
 }  // namespace nadrasil
