@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt_support/guide_window.h"
 
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 #include <QVBoxLayout>
 #include <cstdint>
 #include <span>
+
+#include "qt_support/arabic_menu.h"
 
 namespace nadrasil {
 
@@ -19,6 +22,17 @@ namespace {
 const char16_t GuideTitle[] = u"دليل البرنامج";
 const char16_t CloseCaption[] = u"إغلاق";
 constexpr QSize GuideSize(560, 460);
+
+// The guide's page; its own menu (copy, select all) is in Arabic, so right to left.
+class GuidePage : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    ShowStandardMenuRightToLeft(*this, *event);
+  }
+};
 
 QString GuideText() {
   const std::span<const std::uint8_t> bytes = EmbeddedGuideText();
@@ -35,7 +49,7 @@ void ShowGuide(QWidget* over) {
   guide.setLayoutDirection(Qt::RightToLeft);
   guide.resize(GuideSize);
 
-  auto* text = new QTextBrowser(&guide);
+  auto* text = new GuidePage(&guide);
   text->setObjectName("guideText");
   text->setAccessibleName(QString::fromUtf16(GuideTitle));
   text->setPlainText(GuideText());
