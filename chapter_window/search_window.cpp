@@ -152,6 +152,8 @@ void SearchWindow::Find() {
   count_->setText(hits_.empty() && !query_->text().isEmpty() ? QString::fromUtf16(NothingFound)
                   : hits_.empty()                            ? QString()
                                   : QString::fromUtf16(PlacesFound).arg(hits_.size()));
+  // A screen reader tells the count with the list.
+  places_->setAccessibleDescription(count_->text());
   if (!hits_.empty()) places_->setCurrentRow(0);
 }
 

@@ -2,6 +2,7 @@
 #include "qt_support/accessible_role.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -29,8 +30,13 @@ class DescribedWidget : public QAccessibleWidget {
       QAccessibleWidget::doAction(name);
       return;
     }
-    // Tied to the widget: a press still queued when it goes is dropped.
-    QTimer::singleShot(0, widget(), [actions = actions_] { actions->AccessiblePress(); });
+    // Tied to the widget: a press still queued when it goes is dropped. A window that a modal
+    // one blocks takes no clicks or keys, and no presses either.
+    QTimer::singleShot(0, widget(), [target = widget(), actions = actions_] {
+      const QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal != target->window()) return;
+      actions->AccessiblePress();
+    });
   }
 
   QStringList keyBindingsForAction(const QString& name) const override {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -309,6 +310,25 @@ TEST_F(MainWindowKeyboardTest, TheFocusMarkShowsOnlyAfterTheKeyboardMovedTheFocu
   EXPECT_EQ(Shown(), art) << "a click hides the mark";
 }
 
+// A screen reader's press on a name opens its chapter, as Enter does.
+TEST_F(MainWindowKeyboardTest, AssistiveTechnologyPressOpensTheChapter) {
+  QAccessibleInterface* name =
+      QAccessible::queryAccessibleInterface(window_->findChild<Hotspot*>("mnuViewOptions7"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->role(), QAccessible::Button);
+  EXPECT_TRUE(name->state().focusable);
+  ASSERT_NE(name->actionInterface(), nullptr);
+  std::optional<QString> opened;
+  WithModalWindow(
+      [&] {
+        name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(50);
+      },
+      [&](QWidget* chapter) { opened = chapter->objectName(); });
+  EXPECT_EQ(opened, "frmOptions7");
+  EXPECT_EQ(Focused(), "mnuViewOptions7");
+}
+
 // F1 shows the guide, the text of docs/guide.ar.txt, over whichever window has the keyboard.
 TEST_F(MainWindowKeyboardTest, F1ShowsTheGuideOverTheTableOfContentsAndOverAChapter) {
   const std::vector<std::uint8_t> file = testing::ReadFileBytes(
@@ -475,6 +495,9 @@ TEST_F(MainWindowTest, TakesNoInputWhileAChapterIsOpen) {
         QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
                           PixelHotspots[22].pixels.center());
         QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+        QAccessible::queryAccessibleInterface(window_->findChild<Hotspot*>("mnuViewOptions5"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
         QTest::qWait(20);
         EXPECT_EQ(QApplication::activeModalWidget(), chapter);
         EXPECT_TRUE(chapter->isVisible());
