@@ -156,6 +156,20 @@ TEST_F(FixtureStore, ChapterOutsideTheBookIsAClearError) {
   }
 }
 
+TEST(AssetIds, TheBooksAssetsKeepTheirPlacesAndTheVerseTableComesLast) {
+  EXPECT_EQ(BookAssetCount, 69);
+  EXPECT_EQ(AssetAt(0), (AssetId{AssetKind::MainArt}));
+  EXPECT_EQ(AssetAt(3), (AssetId{AssetKind::VerseImage, 0}));
+  EXPECT_EQ(AssetAt(46), (AssetId{AssetKind::CommentaryText, 21}));
+  EXPECT_EQ(AssetAt(47), (AssetId{AssetKind::RecitationClip, 0}));
+  EXPECT_EQ(AssetAt(68), (AssetId{AssetKind::RecitationClip, 21}));
+  EXPECT_EQ(AssetAt(69), (AssetId{AssetKind::VerseTable}));
+  EXPECT_EQ(AssetFileName(AssetAt(69)), "verses.tsv");
+  for (int index = 0; index < AssetCount; ++index) EXPECT_EQ(AssetIndex(AssetAt(index)), index);
+  EXPECT_EQ(AssetIndex({AssetKind::VerseTable, 40}), 69) << "a single asset ignores the chapter";
+  EXPECT_EQ(AssetIndex({AssetKind::CommentaryText, 22}), std::nullopt);
+}
+
 TEST_F(FixtureStore, HandsOutEachChaptersVerseLinesInRowOrder) {
   const ContentStore store = Store();
   const std::vector<VerseLine> three = store.VersesOf(3);

@@ -113,6 +113,17 @@ TEST_F(AssetDirectory, NamesTheFileWhoseBytesBreakItsFormat) {
   EXPECT_TRUE(ProblemsWith("commentary/06.txt").empty());
 }
 
+TEST_F(AssetDirectory, HoldsTheVerseTableToTheRecitationsSound) {
+  // Chapter 3's clip made one long vowel: the boundary between its two verses is no pause.
+  const std::vector<std::int16_t> voice =
+      nadrasil::testing::SyntheticVowel(double(Figures[3].clipBlocks - 1) * 512 / 8000, 6000);
+  WriteFile(dir_ / "recitation/03.wav", wma::EncodeClip(voice, Figures[3].clipBlocks));
+  const auto rules = ProblemsWith("verses.tsv");
+  ASSERT_EQ(rules.size(), 1u) << ::testing::PrintToString(rules);
+  EXPECT_TRUE(rules[0].starts_with("chapter 3 row 2: the boundary before it")) << rules[0];
+  EXPECT_TRUE(ProblemsWith("recitation/03.wav").empty());
+}
+
 // The rules that hold for the commentaries as a set, each broken through a text that on its own
 // is still valid.
 class CommentarySet : public AssetDirectory {

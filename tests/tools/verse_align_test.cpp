@@ -42,10 +42,10 @@ Recitation Recite(const Layout& layout) {
     signal.resize(signal.size() + std::size_t(seconds * Rate), 0.0);
   };
   for (std::size_t verse = 0; verse < layout.wordsPerHalf.size(); ++verse) {
-    if (verse > 0) silence(layout.versePause * uniform(0.95, 1.05));
+    if (verse > 0) silence(layout.versePause * uniform(0.85, 1.15));
     VerseSpan span{std::uint32_t(signal.size()), 0};
     for (int half = 0; half < 2; ++half) {
-      if (half == 1) silence(layout.halfLinePause * uniform(0.9, 1.05));
+      if (half == 1) silence(layout.halfLinePause * uniform(0.85, 1.15));
       for (int word = 0; word < layout.wordsPerHalf[verse][std::size_t(half)]; ++word) {
         if (word > 0) silence(uniform(0.04, 0.09));
         const int syllables = 2 + int(random() % 3);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Stand-in recitations: espeak-ng's Arabic voice reads made-up verse, fitted to each chapter's
-// exact clip length and coded with our WMA v2 encoder.
+// Stand-in recitations: espeak-ng's Arabic voice reads the stand-in verses, fitted to each
+// chapter's exact clip length and coded with our WMA v2 encoder.
 #include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
@@ -15,10 +15,10 @@
 #include "content/asset_id.h"
 #include "tools/asset_check/chapter_figures.h"
 #include "tools/file_io/file_io.h"
-#include "tools/standins/clip_verses.h"
 #include "tools/standins/generators.h"
 #include "tools/standins/picture_files.h"
 #include "tools/standins/resample.h"
+#include "tools/standins/standin_verses.h"
 #include "tools/wma/pcm_wav.h"
 #include "tools/wma/wma_encoder.h"
 
@@ -33,10 +33,16 @@ inline constexpr double PassbandHz = 3600;  // the coded band ends near 3.64 kHz
 // Voice settings, fixed so that every run reads the same: words per minute, pitch (0..99).
 inline constexpr int SpeechSpeed = 105;
 inline constexpr int SpeechPitch = 42;
-inline constexpr double SilenceThreshold = 150;   // 16-bit units; quieter ends are trimmed
-inline constexpr int LeadIn = ClipRate / 4;       // silence before the first line
-inline constexpr int LineGap = ClipRate * 2 / 5;  // at least this between half-lines
-inline constexpr int MinimumTail = ClipRate / 4;  // at least this after the last line
+inline constexpr int SlowestSpeech = 80, FastestSpeech = 180;  // what espeak-ng reads well
+// The speed is chosen so that the speech takes about this share of the time the natural pauses
+// leave, the rest lengthening the pauses and the silence at the end.
+inline constexpr double SpeechShare = 0.92;
+inline constexpr double SilenceThreshold = 150;           // 16-bit units; quieter ends are trimmed
+inline constexpr std::size_t LeadIn = ClipRate * 3 / 10;  // silence before the first verse
+inline constexpr std::size_t HalfLinePause = ClipRate * 9 / 20;  // natural pauses: a breath
+inline constexpr std::size_t VersePause = ClipRate * 11 / 10;    // ... and a verse's end
+inline constexpr double MostPauseStretch = 0.5;  // pauses grow by at most half with time to spare
+inline constexpr std::size_t MinimumTail = ClipRate * 3 / 10;  // at least this after the last verse
 inline constexpr double PeakLevel = 0.7 * 32767;
 
 // A scratch directory for espeak-ng's files, removed with everything in it.
@@ -61,10 +67,10 @@ class ScratchDirectory {
 };
 
 // One half-line read by espeak-ng, at 8000 Hz, its silent ends trimmed.
-std::vector<double> Speak(std::string_view text, const ScratchDirectory& scratch) {
+std::vector<double> Speak(std::string_view text, int speed, const ScratchDirectory& scratch) {
   const fs::path textFile = scratch.Path() / "line.txt", wavFile = scratch.Path() / "line.wav";
   std::ofstream(textFile, std::ios::binary) << text << '\n';
-  const std::string command = "espeak-ng -v ar -b 1 -s " + std::to_string(SpeechSpeed) + " -p " +
+  const std::string command = "espeak-ng -v ar -b 1 -s " + std::to_string(speed) + " -p " +
                               std::to_string(SpeechPitch) + " -w '" + wavFile.string() + "' -f '" +
                               textFile.string() + "'";
   if (std::system(command.c_str()) != 0)
@@ -82,43 +88,6 @@ std::vector<double> Speak(std::string_view text, const ScratchDirectory& scratch
   return {first, last};
 }
 
-// The half-lines of a chapter in reading order: its own verse, then the pool from a place of
-// its own, round and round.
-std::string_view HalfLine(int chapter, std::size_t index) {
-  if (index < 2) return ChapterVerses[std::size_t(chapter)][index];
-  const std::size_t start = 2 * std::size_t(chapter);
-  return PoolHalfLines[(start + index - 2) % PoolHalfLines.size()];
-}
-
-// Lays the half-lines out in exactly `length` samples: as many as fit with the shortest pauses,
-// then the time left over spread over the pauses and the end, so the clip ends in a short
-// silence rather than in the middle of a word.
-std::vector<double> Recitation(int chapter, std::size_t length, const ScratchDirectory& scratch) {
-  std::vector<std::vector<double>> lines;
-  std::size_t used = LeadIn + MinimumTail;
-  for (std::size_t index = 0;; ++index) {
-    std::vector<double> line = Speak(HalfLine(chapter, index), scratch);
-    const std::size_t needed = line.size() + (lines.empty() ? 0 : LineGap);
-    if (used + needed > length) {
-      if (lines.empty())
-        throw std::runtime_error("clips: chapter " + std::to_string(chapter) +
-                                 "'s first line is too long");
-      break;
-    }
-    used += needed;
-    lines.push_back(std::move(line));
-  }
-  const std::size_t spare = length - used;
-  const std::size_t extraGap = spare / 2 / lines.size();  // half the spare time goes into the gaps
-  std::vector<double> recitation(LeadIn, 0.0);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) recitation.resize(recitation.size() + LineGap + extraGap, 0.0);
-    recitation.insert(recitation.end(), lines[i].begin(), lines[i].end());
-  }
-  recitation.resize(length, 0.0);
-  return recitation;
-}
-
 std::vector<std::int16_t> ToPcm(const std::vector<double>& signal) {
   double peak = 0;
   for (double x : signal) peak = std::max(peak, std::abs(x));
@@ -130,16 +99,83 @@ std::vector<std::int16_t> ToPcm(const std::vector<double>& signal) {
   return pcm;
 }
 
+// Every half-line of the chapter's verses, in reading order, at `speed` words per minute.
+std::vector<std::vector<double>> SpeakVerses(int chapter, int speed,
+                                             const ScratchDirectory& scratch) {
+  std::vector<std::vector<double>> halves;
+  for (int row = 1; row <= Figures[std::size_t(chapter)].verseRows; ++row)
+    for (std::string_view half : StandinVerse(chapter, row))
+      halves.push_back(Speak(half, speed, scratch));
+  return halves;
+}
+
+std::size_t TotalLength(const std::vector<std::vector<double>>& halves) {
+  std::size_t total = 0;
+  for (const auto& half : halves) total += half.size();
+  return total;
+}
+
+// The chapter's verses read in exactly `length` samples, as a reciter would: a short pause
+// between the half-lines of a verse, a longer one between verses. The voice's speed is chosen
+// so that the verses fill the clip with pauses of about their natural length; what time is left
+// lengthens the pauses a little and the silence at the end.
+StandinRecitation Recite(int chapter, std::size_t length, const ScratchDirectory& scratch) {
+  const int rows = Figures[std::size_t(chapter)].verseRows;
+  const std::size_t natural =
+      LeadIn + MinimumTail + std::size_t(rows) * HalfLinePause + std::size_t(rows - 1) * VersePause;
+  if (natural >= length)
+    throw std::runtime_error("clips: chapter " + std::to_string(chapter) + " is too short");
+  const std::size_t room = length - natural;
+  std::vector<std::vector<double>> halves = SpeakVerses(chapter, SpeechSpeed, scratch);
+  for (int speed = std::clamp(int(std::lround(SpeechSpeed * double(TotalLength(halves)) /
+                                              (SpeechShare * double(room)))),
+                              SlowestSpeech, FastestSpeech);
+       ; speed += 5) {
+    halves = SpeakVerses(chapter, speed, scratch);
+    if (TotalLength(halves) <= room) break;
+    if (speed >= FastestSpeech)
+      throw std::runtime_error("clips: chapter " + std::to_string(chapter) +
+                               "'s verses do not fit its clip");
+  }
+  const std::size_t spare = room - TotalLength(halves);
+  const double pauses =
+      double(std::size_t(rows) * HalfLinePause + std::size_t(rows - 1) * VersePause);
+  const double stretch = 1 + std::min(MostPauseStretch, double(spare) / 2 / pauses);
+
+  StandinRecitation recitation;
+  std::vector<double> signal(LeadIn, 0.0);
+  for (std::size_t i = 0; i < halves.size(); ++i) {
+    if (i > 0)
+      signal.resize(
+          signal.size() + std::size_t(std::lround(stretch * (i % 2 ? HalfLinePause : VersePause))),
+          0.0);
+    if (i % 2 == 0)
+      recitation.verses.push_back({std::uint32_t(signal.size() + wma::EncoderDelay), 0});
+    signal.insert(signal.end(), halves[i].begin(), halves[i].end());
+    if (i % 2 == 1)
+      recitation.verses.back().lastSample = std::uint32_t(signal.size() - 1 + wma::EncoderDelay);
+  }
+  if (signal.size() + MinimumTail > length)
+    throw std::runtime_error("clips: chapter " + std::to_string(chapter) + " overran its clip");
+  signal.resize(length, 0.0);
+  recitation.pcm = ToPcm(signal);
+  return recitation;
+}
+
 }  // namespace
 
-void GenerateClips(const fs::path& assets) {
+StandinRecitation ReciteStandin(int chapter) {
   const ScratchDirectory scratch;
+  // The clip carries its samples one encoder delay late, so that many fewer fit.
+  const std::size_t length =
+      std::size_t(Figures[std::size_t(chapter)].clipBlocks) * SamplesPerBlock - wma::EncoderDelay;
+  return Recite(chapter, length, scratch);
+}
+
+void GenerateClips(const fs::path& assets) {
   for (const ChapterFigures& figures : Figures) {
-    // The clip carries its samples one encoder delay late, so that many fewer fit.
-    const std::size_t length =
-        std::size_t(figures.clipBlocks) * SamplesPerBlock - wma::EncoderDelay;
-    const std::vector<std::int16_t> pcm = ToPcm(Recitation(figures.chapter, length, scratch));
-    const std::vector<std::uint8_t> clip = wma::EncodeClip(pcm, figures.clipBlocks);
+    const std::vector<std::uint8_t> clip =
+        wma::EncodeClip(ReciteStandin(figures.chapter).pcm, figures.clipBlocks);
     WriteAssetFile(assets / AssetFileName({AssetKind::RecitationClip, figures.chapter}), clip);
   }
 }

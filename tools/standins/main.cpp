@@ -17,16 +17,18 @@ struct Generator {
   void (*run)(const std::filesystem::path&);
 };
 
-constexpr std::array<Generator, 4> Generators{{
+// The verse table comes from the recitations, so after them.
+constexpr std::array<Generator, 5> Generators{{
     {"pictures", GeneratePictures},
     {"icons", GenerateIconAndSpeaker},
     {"commentary", GenerateCommentaries},
     {"clips", GenerateClips},
+    {"verses", GenerateVerseTable},
 }};
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: nadrasil-standins ASSETS_DIR [pictures|icons|commentary|clips]...\n"
+               "usage: nadrasil-standins ASSETS_DIR [pictures|icons|commentary|clips|verses]...\n"
                "writes every kind when none is named\n");
   return 2;
 }

@@ -17,9 +17,9 @@ constexpr int FrameSamples = Loudness::FrameSamples;
 constexpr int ShortestPauseFrames = 15;
 // A sound this short inside a pause is a click or a breath, not speech.
 constexpr int LongestBlipFrames = 3;
-// Each span keeps this much of the pause on either side of its speech, and never more than
-// leaves the middle of the pause to the boundary.
-constexpr int MarginSamples = 320;
+// Each span keeps this much of the pause on either side of its speech, and never so much that
+// the middle of the pause is not left to the boundary.
+constexpr int MarginSamples = 200;
 constexpr int BoundaryKeptSamples = 4 * FrameSamples;
 // How much a verse's length straying from the average costs, against the pauses' length.
 constexpr double EvennessWeight = 1.0;
@@ -33,7 +33,17 @@ struct Pause {
   double Middle() const { return (first + last + 1) / 2.0; }
 };
 
-// Which frames are speech: loud ones, with blips inside quiet left out.
+// How many quiet frames run from `from` in steps of `step` (+1 or -1), at most `enough`.
+int QuietRun(const Loudness& loudness, int from, int step, int enough) {
+  int run = 0;
+  for (int f = from; f >= 0 && f < loudness.FrameCount() && run < enough && loudness.IsQuiet(f);
+       f += step)
+    ++run;
+  return run;
+}
+
+// Which frames are speech: loud ones, but for blips in the middle of a pause. A short sound
+// near speech is speech: the release of a final stop comes a breath after its verse's voice.
 std::vector<bool> SpeechFrames(const Loudness& loudness) {
   std::vector<bool> speech(std::size_t(loudness.FrameCount()));
   for (int f = 0; f < loudness.FrameCount(); ++f) speech[std::size_t(f)] = !loudness.IsQuiet(f);
@@ -44,7 +54,10 @@ std::vector<bool> SpeechFrames(const Loudness& loudness) {
     }
     std::size_t end = f;
     while (end < speech.size() && speech[end]) ++end;
-    const bool quietBefore = f > 0, quietAfter = end < speech.size();
+    const bool quietBefore =
+        QuietRun(loudness, int(f) - 1, -1, ShortestPauseFrames) == ShortestPauseFrames;
+    const bool quietAfter =
+        QuietRun(loudness, int(end), 1, ShortestPauseFrames) == ShortestPauseFrames;
     if (end - f <= LongestBlipFrames && quietBefore && quietAfter)
       std::fill(speech.begin() + std::ptrdiff_t(f), speech.begin() + std::ptrdiff_t(end), false);
     f = end;
@@ -155,10 +168,12 @@ Alignment AlignVerses(std::span<const std::int16_t> samples, int rows) {
   for (int i = 0; i < count; ++i) {
     const Pause& pause = pauses[std::size_t(division.chosen[std::size_t(i)])];
     const int pauseFirst = pause.first * FrameSamples, pauseEnd = (pause.last + 1) * FrameSamples;
-    const int margin =
-        std::clamp((pauseEnd - pauseFirst - BoundaryKeptSamples) / 2, 0, MarginSamples);
-    alignment.verses.push_back({first, std::uint32_t(pauseFirst + margin - 1)});
-    first = std::uint32_t(pauseEnd - margin);
+    // The middle of the pause stays outside both spans.
+    const int middle = (pauseFirst + pauseEnd) / 2;
+    const int end = std::min(pauseFirst + MarginSamples - 1, middle - BoundaryKeptSamples / 2);
+    alignment.verses.push_back({first, std::uint32_t(std::max(end, pauseFirst - 1))});
+    first = std::uint32_t(
+        std::min(std::max(pauseEnd - MarginSamples, middle + BoundaryKeptSamples / 2), pauseEnd));
     VerseBoundary boundary;
     boundary.pauseFirst = std::uint32_t(pauseFirst);
     boundary.pauseLast = std::min(lastSample, std::uint32_t(pauseEnd - 1));
@@ -171,7 +186,7 @@ Alignment AlignVerses(std::span<const std::int16_t> samples, int rows) {
   }
   alignment.verses.push_back(
       {first,
-       std::min(lastSample, std::uint32_t((speechLast + 1) * FrameSamples - 1 + MarginSamples))});
+       std::min(lastSample, std::uint32_t((speechLast + 1) * FrameSamples + MarginSamples - 1))});
   return alignment;
 }
 

@@ -13,6 +13,10 @@ constexpr double LeastVoiceOverFloorDb = 10;
 // Quiet means within this share of the way from the background up to the voice: well below the
 // voice, so a soft consonant still counts as speech, well above the background's own wobble.
 constexpr double QuietShare = 0.4;
+// ... and at least this far below the voice. Over a silent background (a clean recording, coded
+// silence) the share alone would count a syllable's faint smear before and after it as speech:
+// the coder spreads each sound over its 128 ms window.
+constexpr double QuietBelowVoiceDb = 25;
 
 double Percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0;
@@ -35,7 +39,9 @@ Loudness::Loudness(std::span<const std::int16_t> samples) {
   for (double db : frameDb_)
     if (db >= floorDb_ + LeastVoiceOverFloorDb) voiced.push_back(db);
   speechDb_ = voiced.empty() ? floorDb_ : Percentile(voiced, 0.9);
-  quietBelowDb_ = voiced.empty() ? HUGE_VAL : floorDb_ + QuietShare * (speechDb_ - floorDb_);
+  quietBelowDb_ = voiced.empty() ? HUGE_VAL
+                                 : std::max(floorDb_ + QuietShare * (speechDb_ - floorDb_),
+                                            speechDb_ - QuietBelowVoiceDb);
 }
 
 bool Loudness::AllQuiet(int first, int last) const {

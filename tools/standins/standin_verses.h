@@ -8,9 +8,13 @@
 
 namespace nadrasil::tools {
 
-// Stand-in verse for the recitations: one made-up, vowelled verse (two half-lines) per chapter on
-// its title's subject, read first, then lines of a shared pool until the clip is full.
-inline constexpr std::array<std::array<std::string_view, 2>, ChapterCount> ChapterVerses{{
+// The stand-in verses, written once: each verse picture shows them row by row and each
+// recitation reads them in the same order, so that the verse table can say which span of a
+// recitation reads which row. A chapter's first row is a made-up, vowelled verse on its title's
+// subject; its further rows come from a shared pool, from a place of the chapter's own.
+using Verse = std::array<std::string_view, 2>;  // the two half-lines, the right-hand one first
+
+inline constexpr std::array<Verse, ChapterCount> ChapterVerses{{
     {"بَدَأْتُ بِاسْمِ اللهِ فِي المُقَدِّمَهْ", "وَالحَمْدُ لِلّهِ عَلَى مَا عَلَّمَهْ"},
     {"وَحُكْمُ التَّكْبِيرِ عِنْدَ الخَتْمِ", "سُنَّةُ أَهْلِ مَكَّةَ أَهْلِ العِلْمِ"},
     {"وَالمَدُّ مُتَّصِلٌ وَمُنْفَصِلُ", "فَمُدَّ ذَا وَذَاكَ فِيهِ تَعْدِلُ"},
@@ -35,13 +39,25 @@ inline constexpr std::array<std::array<std::string_view, 2>, ChapterCount> Chapt
     {"وَتَمَّ نَظْمِي وَالخِتَامُ بِالدُّعَا", "وَالحَمْدُ لِلّهِ الَّذِي قَدْ نَفَعَا"},
 }};
 
-inline constexpr std::array<std::string_view, 16> PoolHalfLines{
-    "وَاقْرَأْ كِتَابَ اللهِ بِالتَّرْتِيلِ",   "وَاسْمَعْ مِنَ الشَّيْخِ بِلَا تَعْجِيلِ",  "وَالنُّطْقُ بِالحُرُوفِ مِنْ مَخَارِجِ",
-    "يَرْقَى بِهِ القَارِئُ فِي المَعَارِجِ",  "فَاحْفَظْ هُدِيتَ مَا رَوَاهُ الحُفَّاظْ", "وَاضْبِطْ حُرُوفَهُ بِأَحْسَنِ الأَلْفَاظْ",
-    "وَالعِلْمُ نُورٌ لِلَّذِي قَدْ طَلَبَهْ",    "وَالصَّبْرُ مِفْتَاحٌ لِكُلِّ مَرْتَبَهْ",    "فَخُذْ عَنِ الشُّيُوخِ بِالتَّلَقِّي",
-    "وَاعْمَلْ بِهِ تَنَلْ طَرِيقَ الحَقِّ",     "وَرَتِّلِ الآيَاتِ بِالتَّأَنِّي",       "وَحَسِّنِ الصَّوْتَ بِغَيْرِ لَحْنِ",
-    "وَالأَخْذُ بِالتَّجْوِيدِ زَيْنُ القَارِي", "يَحْفَظُهُ مِنْ زَلَّةٍ وَعَارِ",         "وَصَلِّ رَبِّ دَائِمًا عَلَى النَّبِي",
-    "مُحَمَّدٍ وَآلِهِ وَالصَّحْبِ",
-};
+inline constexpr std::array<Verse, 12> PoolVerses{{
+    {"وَاقْرَأْ كِتَابَ اللهِ بِالتَّرْتِيلِ", "وَاسْمَعْ مِنَ الشَّيْخِ بِلَا تَعْجِيلِ"},
+    {"وَالنُّطْقُ بِالحُرُوفِ مِنْ مَخَارِجِ", "يَرْقَى بِهِ القَارِئُ فِي المَعَارِجِ"},
+    {"فَاحْفَظْ هُدِيتَ مَا رَوَاهُ الحُفَّاظْ", "وَاضْبِطْ حُرُوفَهُ بِأَحْسَنِ الأَلْفَاظْ"},
+    {"وَالعِلْمُ نُورٌ لِلَّذِي قَدْ طَلَبَهْ", "وَالصَّبْرُ مِفْتَاحٌ لِكُلِّ مَرْتَبَهْ"},
+    {"فَخُذْ عَنِ الشُّيُوخِ بِالتَّلَقِّي", "وَاعْمَلْ بِهِ تَنَلْ طَرِيقَ الحَقِّ"},
+    {"وَرَتِّلِ الآيَاتِ بِالتَّأَنِّي", "وَحَسِّنِ الصَّوْتَ بِغَيْرِ لَحْنِ"},
+    {"وَالأَخْذُ بِالتَّجْوِيدِ زَيْنُ القَارِي", "يَحْفَظُهُ مِنْ زَلَّةٍ وَعَارِ"},
+    {"وَصَلِّ رَبِّ دَائِمًا عَلَى النَّبِي", "مُحَمَّدٍ وَآلِهِ وَالصَّحْبِ"},
+    {"وَالوَقْفُ وَالِابْتِدَاءُ بَابٌ", "يَعْرِفُهُ القُرَّاءُ وَالطُّلَّابُ"},
+    {"وَالهَمْزُ فِي أَوَّلِهِ مُحَقَّقُ", "وَسَهْلُهُ عِنْدَ الرُّوَاةِ مُطْلَقُ"},
+    {"وَالمِيمُ تُخْفَى عِنْدَ بَاءٍ فَاعْلَمِ", "وَأَظْهِرَنْهَا عِنْدَ غَيْرِ المُدْغَمِ"},
+    {"وَالرَّاءُ فَخِّمْهَا إِذَا مَا فُتِحَتْ", "وَرَقِّقَنْهَا إِنْ بِكَسْرٍ وُصِفَتْ"},
+}};
+
+// The verse of a chapter's row, 1 being the top row.
+inline constexpr Verse StandinVerse(int chapter, int row) {
+  if (row == 1) return ChapterVerses[std::size_t(chapter)];
+  return PoolVerses[(std::size_t(chapter) * 3 + std::size_t(row) - 2) % PoolVerses.size()];
+}
 
 }  // namespace nadrasil::tools
