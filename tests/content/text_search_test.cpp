@@ -78,7 +78,6 @@ TEST(BookSearch, NamesTheLineAndWhereInItTheMatchIs) {
 TEST(BookSearch, FindsTheBookWordsTypedPlainly) {
   const ContentStore store;
   const SearchableBook book(BookSearchSources(store));
-  ASSERT_EQ(book.SourceCount(), 22u);
   bool found = false;
   for (const BookHit& hit : book.Find(u"التعريف")) {
     if (book.Source(hit.source).chapter != 3) continue;
@@ -88,6 +87,21 @@ TEST(BookSearch, FindsTheBookWordsTypedPlainly) {
               u"التـعريف");
   }
   EXPECT_TRUE(found);
+}
+
+// The shipped verse table: the first verse of the introduction opens with "بَدَأْتُ", found typed
+// plainly, with a bare alef; every one of the 64 verse lines and the 22 commentaries is searched.
+TEST(BookSearch, FindsTheShippedVersesTypedPlainly) {
+  const ContentStore store;
+  const SearchableBook book(BookSearchSources(store));
+  EXPECT_EQ(book.SourceCount(), 22u + 64u);
+  const std::vector<BookHit> hits = book.Find(u"بدات");
+  ASSERT_FALSE(hits.empty());
+  const SearchSource& first = book.Source(hits.front().source);
+  EXPECT_EQ(first.kind, SearchSource::Kind::Verse);
+  EXPECT_EQ(first.chapter, 0);
+  EXPECT_EQ(first.row, 1);
+  EXPECT_EQ(hits.front().inLine.begin, 0u);
 }
 
 // Where the verse table has a verse's text, the search looks through it too, before the chapter's
