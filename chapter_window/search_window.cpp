@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "content/chapter_catalogue.h"
 #include "qt_support/arabic_menu.h"
@@ -28,6 +29,8 @@ const char16_t PlacesFound[] = u"عدد النتائج: %1";
 const char16_t LineWord[] = u"السطر %1";
 const char16_t VerseWord[] = u"البيت %1";
 constexpr QSize WindowSize(620, 420);
+// How much of a line, at most, comes before the match in a place's text (to a word's start).
+constexpr std::size_t WordsBeforeMatch = 30;
 
 // Where, in an item's text, the match lies: the delegate marks it there.
 constexpr int MatchBeginRole = Qt::UserRole + 1;
@@ -64,11 +67,14 @@ class MarkedMatchDelegate : public QStyledItemDelegate {
     marked.setFontWeight(QFont::Bold);
     marked.setBackground(option.palette.color(QPalette::Highlight).lighter(160));
     match.mergeCharFormat(marked);
-    document.setTextWidth(item.rect.width());
+    // A line wider than the list shows its beginning, on the right, and is cut on the left.
+    const qreal width = std::max<qreal>(item.rect.width(), document.idealWidth());
+    document.setTextWidth(width);
 
     painter->save();
-    painter->translate(item.rect.topLeft());
-    painter->setClipRect(QRect(QPoint(0, 0), item.rect.size()));
+    painter->translate(QPointF(item.rect.topLeft()) + QPointF(item.rect.width() - width, 0));
+    painter->setClipRect(
+        QRectF(width - item.rect.width(), 0, item.rect.width(), item.rect.height()));
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, option.state & QStyle::State_Selected
                                                  ? option.palette.color(QPalette::HighlightedText)
@@ -109,7 +115,8 @@ SearchWindow::SearchWindow(const ContentStore& store, QWidget* owner)
   places_->setObjectName("places");
   places_->setAccessibleName(QString::fromUtf16(PlacesName));
   places_->setItemDelegate(new MarkedMatchDelegate(places_));
-  places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Long lines are cut rather than scrolled: the place's beginning is what tells it.
+  places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
@@ -143,11 +150,20 @@ void SearchWindow::Find() {
                               : QString::fromUtf16(LineWord).arg(hit.line + 1);
     const QString prefix =
         TrimmedTitle(source.chapter) + QStringLiteral("، ") + where + QStringLiteral(": ");
-    auto* item = new QListWidgetItem(
-        prefix + QString::fromStdU16String(std::u16string(hit.lineText)), places_);
+    // A match far into a long line is shown with a few words before it, not the line's start.
+    std::size_t from = 0;
+    if (hit.inLine.begin > WordsBeforeMatch) {
+      const std::size_t space = hit.lineText.rfind(u' ', hit.inLine.begin - WordsBeforeMatch);
+      from = space == std::u16string_view::npos ? 0 : space + 1;
+    }
+    const QString shown = (from > 0 ? QStringLiteral("… ") : QString()) +
+                          QString::fromStdU16String(std::u16string(hit.lineText.substr(from)));
+    const auto before = static_cast<int>(prefix.size() + shown.size()) -
+                        static_cast<int>(hit.lineText.size() - from);
+    auto* item = new QListWidgetItem(prefix + shown, places_);
     item->setData(Qt::UserRole, static_cast<qulonglong>(i));
-    item->setData(MatchBeginRole, static_cast<int>(prefix.size() + hit.inLine.begin));
-    item->setData(MatchEndRole, static_cast<int>(prefix.size() + hit.inLine.end));
+    item->setData(MatchBeginRole, before + static_cast<int>(hit.inLine.begin - from));
+    item->setData(MatchEndRole, before + static_cast<int>(hit.inLine.end - from));
   }
   count_->setText(hits_.empty() && !query_->text().isEmpty() ? QString::fromUtf16(NothingFound)
                   : hits_.empty()                            ? QString()
