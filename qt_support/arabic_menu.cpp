@@ -5,15 +5,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextEdit>
-#include <memory>
 
 namespace nadrasil {
 namespace {
 
-void ShowRightToLeft(QMenu* made, const QContextMenuEvent& event) {
-  const std::unique_ptr<QMenu> menu(made);
+// Not modal, as the boxes show their menus themselves: the menu goes when it closes.
+void ShowRightToLeft(QMenu* menu, const QContextMenuEvent& event) {
+  menu->setAttribute(Qt::WA_DeleteOnClose);
   MakeRightToLeft(*menu);
-  menu->exec(RightToLeftMenuPosition(*menu, event.globalPos()));
+  menu->popup(RightToLeftMenuPosition(*menu, event.globalPos()));
 }
 
 }  // namespace

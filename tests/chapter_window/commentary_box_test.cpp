@@ -225,19 +225,14 @@ TEST_F(CommentaryBoxTest, ItsOwnMenuIsLaidOutRightToLeft) {
   auto box = Show(3);
   ASSERT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
   const QPoint at = box->viewport()->rect().center();
-  Qt::LayoutDirection direction = Qt::LeftToRight;
-  QRect shownAt;
-  int entries = 0;
-  QTimer::singleShot(50, [&] {
-    QWidget* menu = QApplication::activePopupWidget();
-    if (!menu) return;
-    direction = menu->layoutDirection();
-    shownAt = menu->geometry();
-    entries = static_cast<int>(menu->actions().size());
-    menu->close();
-  });
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->viewport()->mapToGlobal(at));
   QApplication::sendEvent(box->viewport(), &event);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  QWidget* menu = QApplication::activePopupWidget();
+  const Qt::LayoutDirection direction = menu->layoutDirection();
+  const QRect shownAt = menu->geometry();
+  const auto entries = menu->actions().size();
+  menu->close();
   EXPECT_EQ(direction, Qt::RightToLeft);
   EXPECT_GT(entries, 0);
   EXPECT_LE(shownAt.right(), box->viewport()->mapToGlobal(at).x()) << "opens leftwards";
