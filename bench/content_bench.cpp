@@ -3,6 +3,7 @@
 // picture, commentary and (on the first activation of its control) recitation.
 #include <benchmark/benchmark.h>
 
+#include "content/book_search.h"
 #include "content/content_store.h"
 #include "content/recitation_clip.h"
 
@@ -38,6 +39,16 @@ void DecodeClipOf(benchmark::State& state) {
                           512);
 }
 BENCHMARK(DecodeClipOf)->Arg(2)->Arg(17)->Unit(benchmark::kMillisecond);
+
+// A search of the whole book as the search window runs it on each key typed: a common word found
+// in many chapters, a rare one, and one found nowhere.
+void SearchWholeBook(benchmark::State& state) {
+  static const SearchableBook book(BookSearchSources(Store()));
+  const std::u16string_view queries[] = {u"الهمز", u"التعريف", u"غيرموجود"};
+  const std::u16string_view query = queries[state.range(0)];
+  for (auto _ : state) benchmark::DoNotOptimize(book.Find(query));
+}
+BENCHMARK(SearchWholeBook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace nadrasil

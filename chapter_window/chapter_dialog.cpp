@@ -6,15 +6,19 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
+#include <array>
 
 #include "chapter_window/centring.h"
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
 #include "chapter_window/recitation_control.h"
+#include "chapter_window/search_window.h"
 #include "chapter_window/verse_picture.h"
 #include "content/colours.h"
 #include "qt_support/conversions.h"
+#include "qt_support/guide_window.h"
 #include "qt_support/qt_images.h"
 
 namespace nadrasil {
@@ -24,6 +28,19 @@ namespace {
 // window has no taskbar button.
 constexpr Qt::WindowFlags ChapterWindowFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// The keys that leave for a neighbouring chapter. Arabic reads right to left, so the left arrow
+// goes on to the next chapter.
+struct NeighbourKey {
+  QKeyCombination keys;
+  int step;
+};
+constexpr std::array NeighbourKeys{
+    NeighbourKey{Qt::ControlModifier | Qt::Key_PageDown, +1},
+    NeighbourKey{Qt::ControlModifier | Qt::Key_PageUp, -1},
+    NeighbourKey{Qt::AltModifier | Qt::Key_Left, +1},
+    NeighbourKey{Qt::AltModifier | Qt::Key_Right, -1},
+};
 
 }  // namespace
 
@@ -67,6 +84,37 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
   for (ControlRole role : FocusOrder()) focusOrder_.push_back(Control(role));
   for (std::size_t i = 1; i < focusOrder_.size(); ++i)
     setTabOrder(focusOrder_[i - 1], focusOrder_[i]);
+  AddKeys();
+}
+
+void ChapterDialog::AddKeys() {
+  for (const NeighbourKey& key : NeighbourKeys) {
+    auto* shortcut = new QShortcut(QKeySequence(key.keys), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this, step = key.step] { GoToNeighbour(step); });
+  }
+  auto* search = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_F), this);
+  connect(search, &QShortcut::activated, this, &ChapterDialog::Search);
+  AddGuideKey(this);
+}
+
+CommentaryBox* ChapterDialog::Commentary() const {
+  return static_cast<CommentaryBox*>(Control(ControlRole::CommentaryBox));
+}
+
+void ChapterDialog::GoToNeighbour(int step) {
+  const int chapter = entry_.Number + step;
+  if (!EntryAt(chapter)) return;
+  request_ = ChapterRequest{chapter, std::nullopt};
+  reject();
+}
+
+void ChapterDialog::Search() {
+  SearchWindow search(store_, this);
+  std::optional<ChapterRequest> chosen = search.Choose();
+  if (!chosen) return;
+  request_ = std::move(chosen);
+  reject();
 }
 
 QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget* container) {

@@ -3,11 +3,13 @@
 
 #include <QDialog>
 #include <QMargins>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "audio/audio_output.h"
 #include "chapter_window/chapter_layouts.h"
+#include "chapter_window/chapter_window.h"
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"
 
@@ -15,7 +17,8 @@ namespace nadrasil {
 
 // The window of one chapter, built from its catalogue entry and the content store: a fixed-size
 // tool window in Paper with the controls of the entry's arrangement. Esc, the back button and the
-// close box all reject it.
+// close box all reject it; Ctrl+Page Down and Alt+Left leave it for the next chapter, Ctrl+Page Up
+// and Alt+Right for the previous one (left is forward in Arabic), Ctrl+F for what a search finds.
 class ChapterDialog : public QDialog {
   Q_OBJECT
 
@@ -30,6 +33,15 @@ class ChapterDialog : public QDialog {
 
   // The control that opens with the focus.
   QWidget* FirstInFocusOrder() const { return focusOrder_.front(); }
+  CommentaryBox* Commentary() const;
+
+  // Where the reader asked to go on leaving, if anywhere.
+  const std::optional<ChapterRequest>& Request() const { return request_; }
+
+  // Leaves for the next or the previous chapter; nothing happens at the last or the first.
+  void GoToNeighbour(int step);
+  // Opens the search window over this one, and leaves for the place chosen there, if any.
+  void Search();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -40,6 +52,7 @@ class ChapterDialog : public QDialog {
   QWidget* Control(std::string_view name) const;
   QWidget* Control(ControlRole role) const;
   QMargins FrameMargins() const;
+  void AddKeys();
 
   const ChapterEntry& entry_;
   const ContentStore& store_;
@@ -53,6 +66,7 @@ class ChapterDialog : public QDialog {
   std::vector<BuiltControl> controls_;
   std::vector<QWidget*> focusOrder_;
   bool watchingWindow_ = false;
+  std::optional<ChapterRequest> request_;
 };
 
 }  // namespace nadrasil

@@ -13,19 +13,27 @@ ChapterWindow::ChapterWindow(const ContentStore& store, AudioOutput& output)
 
 ChapterWindow::~ChapterWindow() = default;
 
-void ChapterWindow::Open(int chapter, QWidget* owner) {
+std::optional<ChapterRequest> ChapterWindow::Open(int chapter, QWidget* owner,
+                                                  std::optional<CommentaryPlace> place) {
   const ChapterEntry* entry = EntryAt(chapter);
-  if (!entry) return;
+  if (!entry) return std::nullopt;
   window_ = std::make_unique<ChapterDialog>(*entry, store_, output_, lastFrame_, owner);
   window_->Centre();
-  window_->FirstInFocusOrder()->setFocus();
+  if (place) {
+    window_->Commentary()->ShowOnOpening(*place);
+    window_->Commentary()->setFocus();
+  } else {
+    window_->FirstInFocusOrder()->setFocus();
+  }
   window_->exec();
+  const std::optional<ChapterRequest> request = window_->Request();
   // Closing destroys the window and every control in it.
   window_.reset();
   // The style caches what it draws under the palette it drew with, and each window's palettes
   // are new: nothing can hit those entries again, and left in place they would take the cache's
   // whole allowance over a long sitting.
   QPixmapCache::clear();
+  return request;
 }
 
 QWidget* ChapterWindow::Window() const { return window_.get(); }

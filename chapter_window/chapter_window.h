@@ -4,13 +4,23 @@
 #include <QMargins>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "audio/audio_output.h"
+#include "chapter_window/commentary_box.h"
 #include "content/content_store.h"
 
 namespace nadrasil {
 
 class ChapterDialog;
+
+// Where the reader asked to go on leaving a chapter window, other than back to the table of
+// contents: another chapter (the next, the previous, or one a search found), and maybe a place
+// in its commentary to show.
+struct ChapterRequest {
+  int chapter = 0;
+  std::optional<CommentaryPlace> place;
+};
 
 // The one chapter-window design. The object is cheap and holds no window while closed; each Open
 // builds the chapter's window afresh, shows it modally and destroys it when it closes, so nothing
@@ -23,9 +33,11 @@ class ChapterWindow {
   ChapterWindow& operator=(const ChapterWindow&) = delete;
 
   // Builds the window of the chapter, centres it on the screen, gives the focus to the back
-  // button and shows it modally over the owner. Returns when the window has closed. A number
-  // outside 0..21 shows nothing.
-  void Open(int chapter, QWidget* owner);
+  // button and shows it modally over the owner. Returns when the window has closed, with the
+  // chapter the reader asked for on leaving it, if any. A number outside 0..21 shows nothing.
+  // With a place, the commentary opens with it selected and in view, and has the focus.
+  std::optional<ChapterRequest> Open(int chapter, QWidget* owner,
+                                     std::optional<CommentaryPlace> place = std::nullopt);
 
   // The window while it is open, else nullptr.
   QWidget* Window() const;

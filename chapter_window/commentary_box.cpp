@@ -2,6 +2,7 @@
 #include "chapter_window/commentary_box.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "chapter_window/commentary_font.h"
+#include "qt_support/arabic_menu.h"
 
 namespace nadrasil {
 namespace {
@@ -138,6 +140,11 @@ void CommentaryBox::keyPressEvent(QKeyEvent* event) {
   QTextEdit::keyPressEvent(event);
 }
 
+// The box's own menu is in Arabic, from Qt's translations.
+void CommentaryBox::contextMenuEvent(QContextMenuEvent* event) {
+  ShowStandardMenuRightToLeft(*this, *event);
+}
+
 // Ctrl with the wheel zooms by our steps instead of the text box's own, which would let lines wrap.
 void CommentaryBox::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) {
@@ -183,12 +190,23 @@ void CommentaryBox::FitLineWidth() {
   }
 }
 
-// First line at the top, line beginnings (their right-hand ends) in view.
+// First line at the top, line beginnings (their right-hand ends) in view; or the stretch asked
+// for, selected, with the view scrolled to it.
 void CommentaryBox::ShowStart() {
   QTextCursor start(document());
   start.movePosition(QTextCursor::Start);
   setTextCursor(start);
   verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+  ensureCursorVisible();
+  const QTextBlock line =
+      shownOnOpening_ ? document()->findBlockByNumber(shownOnOpening_->line) : QTextBlock();
+  if (!line.isValid()) return;
+  const int length = line.length() - 1;  // without the block's end
+  QTextCursor place(document());
+  place.setPosition(line.position() + std::min(static_cast<int>(shownOnOpening_->begin), length));
+  place.setPosition(line.position() + std::min(static_cast<int>(shownOnOpening_->end), length),
+                    QTextCursor::KeepAnchor);
+  setTextCursor(place);
   ensureCursorVisible();
 }
 

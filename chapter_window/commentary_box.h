@@ -4,9 +4,17 @@
 #include <QColor>
 #include <QTextEdit>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace nadrasil {
+
+// A stretch of one line of a commentary: the line (0 for the first) and offsets into it.
+struct CommentaryPlace {
+  int line = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
 
 // The read-only, right-to-left box that holds a chapter's commentary. Every line is set flush
 // right and breaks only where the text breaks it; longer lines are reached with the horizontal
@@ -25,8 +33,12 @@ class CommentaryBox : public QTextEdit {
   // Back to the commentary's own size.
   void ResetZoom();
 
+  // Opens with this stretch selected and scrolled into view, instead of at the first line.
+  void ShowOnOpening(const CommentaryPlace& place) { shownOnOpening_ = place; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -40,6 +52,7 @@ class CommentaryBox : public QTextEdit {
   std::size_t zoomStep_;
   int wheelAngle_ = 0;  // wheel turns not yet worth a whole step
   int widestLine_ = 0;
+  std::optional<CommentaryPlace> shownOnOpening_;
 };
 
 }  // namespace nadrasil

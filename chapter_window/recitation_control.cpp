@@ -11,7 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -19,6 +22,7 @@
 #include "chapter_window/verse_menus.h"
 #include "chapter_window/verse_picture.h"
 #include "qt_support/accessible_role.h"
+#include "qt_support/arabic_menu.h"
 #include "qt_support/qt_images.h"
 
 namespace nadrasil {
@@ -99,6 +103,7 @@ void RecitationControl::StopPlaying() {
   playWhenDecoded_.reset();
   follower_->Stop();
   if (std::exchange(mayBePlaying_, false)) output_.Stop();
+  SetPlaying(false);
 }
 
 void RecitationControl::Recite(const Recital& recital) {
@@ -141,7 +146,7 @@ void RecitationControl::ShowRowMenu(int row, QPoint globalPos) {
   menu->setObjectName("verseMenu");
   AddVerseVerbs(*menu, *verse, [this](const Recital& recital) { Recite(recital); });
   menu->setDefaultAction(menu->actions().front());
-  menu->popup(globalPos);
+  menu->popup(RightToLeftMenuPosition(*menu, globalPos));
 }
 
 void RecitationControl::ShowMark(std::optional<VerseMark> mark) {
@@ -195,29 +200,61 @@ void RecitationControl::PlayClip(const Recital& recital) {
   output_.Play(plan.clip, recital.how, [self = QPointer<RecitationControl>(this)] {
     if (self) self->ShowCannotPlay();
   });
+  if (!clipEnds_) {
+    clipEnds_ = new QTimer(this);
+    clipEnds_->setSingleShot(true);
+    connect(clipEnds_, &QTimer::timeout, this, [this] { SetPlaying(false); });
+  }
+  clipEnds_->stop();
+  SetPlaying(mayBePlaying_);  // a failure at once has already ended it
+  if (playing_ && !recital.how.repeat) {
+    const double seconds =
+        static_cast<double>(plan.clip->samples.size()) / plan.clip->sampleRate / recital.how.speed;
+    clipEnds_->start(std::chrono::milliseconds(std::lround(seconds * 1000)));
+  }
   if (recital.kind != RecitalKind::WholeClip)
     follower_->Follow(std::move(plan.spans), recital.how.repeat);
 }
 
+void RecitationControl::SetPlaying(bool playing) {
+  if (!playing && clipEnds_) clipEnds_->stop();
+  if (playing == playing_) return;
+  playing_ = playing;
+  NotifyAccessibleOnChanged(this);
+}
+
+// Shown beside the control and announced: as an alert that appears, and as the description of
+// the control, which a screen reader speaks while the control has the focus.
 void RecitationControl::ShowCannotPlay() {
   mayBePlaying_ = false;
   follower_->Stop();
+  SetPlaying(false);
   const QString text = QString::fromUtf16(CannotPlayNote);
   setToolTip(text);
+  setAccessibleDescription(text + QStringLiteral(". ") + QString::fromUtf16(HowToPlay));
+  NotifyAccessibleDescriptionChanged(this);
   QWidget* window = parentWidget();
   if (!window) return;
   if (!note_) {
-    note_ = new QLabel(text, window);
+    note_ = new QLabel(window);
+    SetAccessibleRole(note_, QAccessible::AlertMessage);
     note_->setObjectName("recitationNote");
+    note_->setText(text);
+    note_->setAccessibleName(text);
   }
   note_->adjustSize();
   note_->move(geometry().right() + 1 + NoteGap, geometry().center().y() - note_->height() / 2);
   note_->show();
+  QAccessibleEvent alert(note_, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
 }
 
 void RecitationControl::HideNote() {
   setToolTip({});
-  if (note_) note_->hide();
+  if (!note_ || note_->isHidden()) return;
+  note_->hide();
+  setAccessibleDescription(QString::fromUtf16(HowToPlay));
+  NotifyAccessibleDescriptionChanged(this);
 }
 
 void RecitationControl::paintEvent(QPaintEvent*) {
@@ -268,12 +305,12 @@ void RecitationControl::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(ev
 void RecitationControl::ShowMenu(QPoint globalPos) {
   if (!verbs_) {
     verbs_ = new QMenu(this);
-    verbs_->setLayoutDirection(Qt::RightToLeft);
+    MakeRightToLeft(*verbs_);
     for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
     verbs_->setDefaultAction(verbs_->actions().front());
     AddVerseEntries(*verbs_);
   }
-  verbs_->popup(globalPos);
+  verbs_->popup(RightToLeftMenuPosition(*verbs_, globalPos));
 }
 
 // After the whole-clip verbs: the chapter's verse verbs, then a submenu for each verse.

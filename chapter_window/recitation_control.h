@@ -14,9 +14,11 @@
 #include "content/content_store.h"
 #include "content/recitation_clip.h"
 #include "content/verse_table.h"
+#include "qt_support/accessible_role.h"
 
 class QLabel;
 class QMenu;
+class QTimer;
 template <typename T>
 class QFutureWatcher;
 
@@ -37,7 +39,7 @@ class VersePicture;
 // Its menu holds these and one submenu per verse; the digit keys play a verse, and a screen
 // reader hears, in its description, which verse plays. Stop, any other play or closing the
 // window ends them, and the picture is then the stored one again.
-class RecitationControl : public QFrame {
+class RecitationControl : public QFrame, public AccessibleActions {
   Q_OBJECT
 
  public:
@@ -64,7 +66,14 @@ class RecitationControl : public QFrame {
   void ShowVersesOn(VersePicture* picture);
   const std::vector<VerseLine>& Verses() const { return verses_; }
 
+  // Whether the clip is heard now, as far as the control knows: from a play until the clip's
+  // length has passed (never, while it repeats), a stop, or the sound output failing.
+  bool IsPlaying() const { return playing_; }
+
   QSize sizeHint() const override;
+
+  void AccessiblePress() override { Activate(); }
+  std::optional<bool> AccessibleOn() const override { return playing_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -83,6 +92,7 @@ class RecitationControl : public QFrame {
   void AddVerseEntries(QMenu& menu);
   void ShowCannotPlay();
   void HideNote();
+  void SetPlaying(bool playing);
 
   int chapter_;
   const ContentStore& store_;
@@ -99,7 +109,9 @@ class RecitationControl : public QFrame {
   bool decodingFailed_ = false;
   std::optional<Recital> playWhenDecoded_;
   bool mayBePlaying_ = false;
-  QPointer<QLabel> note_;  // owned by the parent window, beside the control
+  bool playing_ = false;
+  QTimer* clipEnds_ = nullptr;  // made on first play
+  QPointer<QLabel> note_;       // owned by the parent window, beside the control
 };
 
 }  // namespace nadrasil

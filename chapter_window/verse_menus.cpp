@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QMenu>
 
+#include "qt_support/arabic_menu.h"
+
 namespace nadrasil {
 namespace {
 
@@ -50,7 +52,7 @@ void AddVerbs(QMenu& menu, std::span<const VerseVerb> verbs, std::size_t verse,
 
 QMenu* NewPopupMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
-  menu->setLayoutDirection(Qt::RightToLeft);
+  MakeRightToLeft(*menu);
   return menu;
 }
 

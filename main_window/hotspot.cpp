@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window/hotspot.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "content/chapter_catalogue.h"
-#include "qt_support/accessible_role.h"
 #include "qt_support/conversions.h"
 
 namespace nadrasil {
@@ -23,10 +24,16 @@ Hotspot::Hotspot(const HotspotEntry& entry, QWidget* parent) : QWidget(parent), 
   SetAccessibleRole(this, QAccessible::Button);
   setObjectName(NameToQString(entry.name));
   setGeometry(PixelRect(entry.rect));
-  setFocusPolicy(Qt::NoFocus);
-  // No background and no paintEvent: the main art shows through unchanged.
+  setFocusPolicy(Qt::TabFocus);
+  // No background, and nothing painted without the focus mark: the main art shows through.
   setAttribute(Qt::WA_NoSystemBackground);
   setAccessibleName(AccessibleNameOf(entry.action));
+}
+
+void Hotspot::ShowFocusMark(bool show) {
+  if (show == markShown_) return;
+  markShown_ = show;
+  if (hasFocus()) update();
 }
 
 void Hotspot::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
@@ -36,6 +43,39 @@ void Hotspot::mouseReleaseEvent(QMouseEvent* event) {
       pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click) emit clicked(entry_);
+}
+
+void Hotspot::keyPressEvent(QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if (modifiers == Qt::NoModifier &&
+      (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    event->accept();
+    emit activated(entry_);
+    return;
+  }
+  QWidget::keyPressEvent(event);  // the window moves the focus with the other keys
+}
+
+void Hotspot::paintEvent(QPaintEvent*) {
+  if (!markShown_ || !hasFocus()) return;
+  // Two lines, dotted dark inside light, so that the mark shows on any part of the art.
+  QPainter painter(this);
+  const QRect outer = rect().adjusted(0, 0, -1, -1);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(outer);
+  painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  painter.drawRect(outer.adjusted(1, 1, -1, -1));
+}
+
+void Hotspot::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (markShown_) update();
+}
+
+void Hotspot::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (markShown_) update();
 }
 
 }  // namespace nadrasil

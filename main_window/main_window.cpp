@@ -2,12 +2,18 @@
 #include "main_window/main_window.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QShortcut>
+#include <algorithm>
 #include <utility>
 
+#include "chapter_window/search_window.h"
 #include "main_window/hotspot.h"
+#include "main_window/hotspot_neighbours.h"
 #include "qt_support/accessible_role.h"
 #include "qt_support/conversions.h"
+#include "qt_support/guide_window.h"
 #include "qt_support/qt_images.h"
 
 namespace nadrasil {
@@ -18,6 +24,17 @@ namespace {
 constexpr Qt::WindowFlags MainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+struct Arrow {
+  int key;
+  ArrowKey arrow;
+};
+constexpr Arrow Arrows[] = {
+    {Qt::Key_Left, ArrowKey::Left},
+    {Qt::Key_Right, ArrowKey::Right},
+    {Qt::Key_Up, ArrowKey::Up},
+    {Qt::Key_Down, ArrowKey::Down},
+};
 
 }  // namespace
 
@@ -39,10 +56,22 @@ MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
   setPalette(background);
   setAutoFillBackground(true);
 
+  // Made in the table's order, which is also the order of the focus chain.
   for (const HotspotEntry& entry : Hotspots()) {
     auto* hotspot = new Hotspot(entry, this);
-    connect(hotspot, &Hotspot::clicked, this, &MainWindow::Perform);
+    connect(hotspot, &Hotspot::clicked, this, [this](const HotspotEntry& clicked) {
+      ShowFocusMark(false);
+      Perform(clicked);
+    });
+    connect(hotspot, &Hotspot::activated, this, [this](const HotspotEntry& activated) {
+      ShowFocusMark(true);
+      Perform(activated);
+    });
+    hotspots_.push_back(hotspot);
   }
+  auto* search = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_F), this);
+  connect(search, &QShortcut::activated, this, &MainWindow::Search);
+  AddGuideKey(this);
 
   // The client area, not the frame, goes to its fixed place on the screen.
   setGeometry(PixelRect(MainClientOnOpening));
@@ -67,10 +96,62 @@ void MainWindow::paintEvent(QPaintEvent*) {
   painter.drawImage(QPoint(0, 0), art);
 }
 
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const auto focused = std::ranges::find(hotspots_, focusWidget());
+  if (modifiers != Qt::NoModifier || focused == hotspots_.end()) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const auto from = static_cast<std::size_t>(focused - hotspots_.begin());
+  if (event->key() == Qt::Key_Home) {
+    FocusHotspot(0);
+  } else if (event->key() == Qt::Key_End) {
+    FocusHotspot(hotspots_.size() - 1);
+  } else if (const auto* arrow = std::ranges::find(Arrows, event->key(), &Arrow::key);
+             arrow != std::end(Arrows)) {
+    FocusHotspot(NeighbourOf(from, arrow->arrow).value_or(from));
+  } else {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+  ShowFocusMark(false);
+  QWidget::mousePressEvent(event);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+  ShowFocusMark(true);
+  return QWidget::focusNextPrevChild(next);
+}
+
+void MainWindow::FocusHotspot(std::size_t index) {
+  ShowFocusMark(true);
+  hotspots_[index]->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::ShowFocusMark(bool show) {
+  if (show == focusMarkShown_) return;
+  focusMarkShown_ = show;
+  for (Hotspot* hotspot : hotspots_) hotspot->ShowFocusMark(show);
+}
+
+void MainWindow::Search() {
+  std::optional<ChapterRequest> chosen;
+  {
+    SearchWindow search(store_, this);
+    chosen = search.Choose();
+  }
+  if (chosen) OpenChapter(*chosen);
+}
+
 void MainWindow::Perform(const HotspotEntry& hotspot) {
   switch (hotspot.action.kind) {
     case HotspotAction::Kind::OpenChapter:
-      OpenChapter(hotspot.action.chapter);
+      OpenChapter({hotspot.action.chapter, std::nullopt});
       break;
     case HotspotAction::Kind::EndProgram:
       // At once and without asking: no window gets a close event.
@@ -80,10 +161,23 @@ void MainWindow::Perform(const HotspotEntry& hotspot) {
   }
 }
 
-void MainWindow::OpenChapter(int chapter) {
-  auto& slot = slots_[chapter];
-  if (!slot) slot = std::make_unique<ChapterWindow>(store_, output_);
-  slot->Open(chapter, this);
+// A chapter left for another (the next, the previous, or a place a search found) is closed and
+// the other opened from here, just as if it had been chosen in the table of contents. The focus
+// then comes back to the name of the chapter last shown.
+void MainWindow::OpenChapter(ChapterRequest request) {
+  int shown = request.chapter;
+  for (std::optional<ChapterRequest> next = std::move(request);
+       next && next->chapter >= 0 && next->chapter < ChapterCount;) {
+    shown = next->chapter;
+    auto& slot = slots_[shown];
+    if (!slot) slot = std::make_unique<ChapterWindow>(store_, output_);
+    next = slot->Open(shown, this, next->place);
+  }
+  const auto hotspot = std::ranges::find_if(hotspots_, [shown](const Hotspot* candidate) {
+    return candidate->Entry().action ==
+           HotspotAction{.kind = HotspotAction::Kind::OpenChapter, .chapter = shown};
+  });
+  if (hotspot != hotspots_.end()) (*hotspot)->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace nadrasil

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "audio/audio_output.h"
 #include "chapter_window/chapter_window.h"
@@ -13,9 +14,14 @@
 
 namespace nadrasil {
 
+class Hotspot;
+
 // Form1, the table of contents: the main art with the hotspots over its painted buttons. Clicking
 // a chapter's hotspot opens that chapter's window modally over this one; the exit hotspot ends
-// the program.
+// the program. The keyboard does the same: Tab, Shift+Tab, the arrows, Home and End move the
+// focus over the hotspots as the buttons are painted, Enter or Space activates the focused one;
+// the focus is marked only once the keyboard has moved it, and a click hides the mark again.
+// Ctrl+F opens the search window, F1 the guide.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -26,12 +32,23 @@ class MainWindow : public QWidget {
   // The chapter window object of a chapter, or nullptr before its hotspot was first clicked.
   const ChapterWindow* ChapterSlot(int chapter) const;
 
+  // Opens the search window and the chapter chosen there, if any.
+  void Search();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void Perform(const HotspotEntry& hotspot);
-  void OpenChapter(int chapter);
+  void OpenChapter(ChapterRequest request);
+  void ShowFocusMark(bool show);
+  void FocusHotspot(std::size_t index);
+
+  std::vector<Hotspot*> hotspots_;  // in the table's order, which is the reading order
+  bool focusMarkShown_ = false;
 
   const ContentStore& store_;
   AudioOutput& output_;

@@ -7,11 +7,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <string_view>
@@ -214,6 +216,26 @@ TEST_F(CommentaryBoxTest, KeysMoveTheCaretAndScroll) {
   QTest::keyClick(box.get(), Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(box->textCursor().position(), 0);
   EXPECT_TRUE(InView(*box, 0));
+}
+
+// A pop-up menu is a window and would take the program's left-to-right direction; the box's own
+// menu (copy, select all), in Arabic with Qt's translations, opens right to left, leftwards from
+// the pointer.
+TEST_F(CommentaryBoxTest, ItsOwnMenuIsLaidOutRightToLeft) {
+  auto box = Show(3);
+  ASSERT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+  const QPoint at = box->viewport()->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(box->viewport(), &event);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  QWidget* menu = QApplication::activePopupWidget();
+  const Qt::LayoutDirection direction = menu->layoutDirection();
+  const QRect shownAt = menu->geometry();
+  const auto entries = menu->actions().size();
+  menu->close();
+  EXPECT_EQ(direction, Qt::RightToLeft);
+  EXPECT_GT(entries, 0);
+  EXPECT_LE(shownAt.right(), box->viewport()->mapToGlobal(at).x()) << "opens leftwards";
 }
 
 TEST_F(CommentaryBoxTest, ThePointerIsTheArrow) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -225,6 +226,9 @@ TEST_F(RecitationControlTest, MenuOpensAtThePointerWithItsFourEntriesFirstPlayTh
   const QPoint pointer = window.control->mapToGlobal(window.control->rect().center());
   EXPECT_TRUE(menu->geometry().adjusted(-1, -1, 1, 1).contains(pointer))
       << "menu at " << menu->geometry().x() << "," << menu->geometry().y();
+  // Arabic entries: laid out right to left, opening leftwards from the pointer.
+  EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
+  EXPECT_LE(menu->geometry().right(), pointer.x());
   QStringList entries;
   for (QAction* action : menu->actions()) entries << action->text();
   EXPECT_EQ(entries.mid(0, 4), (QStringList{PlayVerb, StopVerb, RepeatVerb, SlowVerb}));
@@ -483,6 +487,36 @@ TEST_F(RecitationControlTest, LostSoundOutputShowsANoteBesideTheControlAndTheWin
   DoubleClick(window.control, Qt::LeftButton);
   ASSERT_TRUE(WaitForPlays(2));
   EXPECT_FALSE(NoteShown());
+}
+
+// A screen reader presses the control as Enter does, hears whether it plays, and is told when it
+// cannot play.
+TEST_F(RecitationControlTest, AssistiveTechnologyPressesItHearsItsStateAndTheNote) {
+  TestWindow& window = Open();
+  QAccessibleInterface* control = QAccessible::queryAccessibleInterface(window.control);
+  ASSERT_NE(control, nullptr);
+  ASSERT_NE(control->actionInterface(), nullptr);
+  ASSERT_TRUE(control->actionInterface()->actionNames().contains(
+      QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(control->state().checkable);
+  EXPECT_FALSE(control->state().checked) << "stopped";
+
+  control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_TRUE(control->state().checked) << "playing";
+  ChooseFromMenu(QString::fromUtf16(u"إيقاف"));
+  EXPECT_FALSE(control->state().checked) << "stopped again";
+
+  control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(WaitForPlays(2));
+  output_.FailPlayingClip();
+  EXPECT_FALSE(control->state().checked);
+  EXPECT_TRUE(control->text(QAccessible::Description).startsWith(CannotPlayNote));
+  ASSERT_TRUE(NoteShown());
+  QAccessibleInterface* note = QAccessible::queryAccessibleInterface(Note());
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(note->text(QAccessible::Name), CannotPlayNote);
 }
 
 TEST_F(RecitationControlTest, UndecodableClipShowsTheNoteAndPlaysNothing) {

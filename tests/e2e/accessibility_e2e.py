@@ -3,17 +3,22 @@
 """Reads the reader's windows as a screen reader does: over the desktop's accessibility bus
 (AT-SPI), not from the widgets. Every hotspot of the table of contents must be a button named by
 what is painted under it and lying over it; a chapter window's controls must have Arabic names
-and roles a screen reader can use, and its commentary must be readable.
+and roles a screen reader can use, and its commentary must be readable. A screen reader must be
+able to work the reader too: focus a chapter's name and press it to open the chapter, press the
+recitation control and hear it on the sound server while it says it plays, come back to the
+chapter's name; and, with no sound server, hear the note that the recitation cannot play.
 
     accessibility_e2e.py NADRASIL ASSETS_DIR
 
 Needs DISPLAY (exits 77, skipped, without one), at-spi2-core and python3-pyatspi. Runs itself in
 a session bus of its own, starts the accessibility bus there and stops it at the end.
 """
+import array
 import os
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 from book_facts import CHAPTER_TITLES, EXIT_WORD, PAINTED_BUTTONS, painted_centre
@@ -24,6 +29,7 @@ SKIP = 77
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 OWN_SESSION = "NADRASIL_ACCESSIBILITY_SESSION"
 
+CANNOT_PLAY = "تعذّر تشغيل التلاوة"
 BACK_BUTTON = "رجوع"
 COMMENTARY = "الشرح"
 VERSE_PICTURE = "أبيات المتن"
@@ -158,6 +164,120 @@ def check_chapter_window(pyatspi, app, chapter, assets):
         check_verses_spoken(chapter, picture, recitation, assets)
 
 
+def button_named(pyatspi, app, name):
+    window = top_level(app, "frame", "Nadrasil")
+    for node in descendants(window) if window else []:
+        if node.getRoleName() == "push button" and node.name == name:
+            return node
+    return None
+
+
+def press(node):
+    """Does the node's press action; False when it has none."""
+    action = node.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    if "press" not in names:
+        print(f"{node.name!r}: actions {names}")
+        return False
+    return action.doAction(names.index("press"))
+
+
+def recitation_control(app, chapter):
+    window = wait_for(lambda: top_level(app, "dialog", CHAPTER_TITLES[chapter]))
+    for node in descendants(window) if window else []:
+        if node.name == RECITATION:
+            return node
+    return None
+
+
+def record_speaker(path):
+    return subprocess.Popen(["parec", "--device=spk.monitor", "--format=s16le", "--rate=8000",
+                             "--channels=1", "--latency-msec=10", "--raw", path])
+
+
+def loudest_sample(path):
+    samples = array.array("h")
+    with open(path, "rb") as f:
+        data = f.read()
+    samples.frombytes(data[: len(data) // 2 * 2])
+    return max((abs(s) for s in samples), default=0)
+
+
+def check_pressing(pyatspi, app, chapter):
+    """Focus a chapter's name and press it; press the recitation control and hear it; Esc."""
+    title = CHAPTER_TITLES[chapter]
+    for name in CHAPTER_TITLES + [EXIT_WORD]:
+        node = button_named(pyatspi, app, name)
+        check(node and node.getState().contains(pyatspi.STATE_FOCUSABLE),
+              f"the button {name!r} is not focusable")
+    button = button_named(pyatspi, app, title)
+    if not check(button, f"no button {title!r}"):
+        return
+    button.queryComponent().grabFocus()
+    check(wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED)),
+          f"grabbing the focus did not focus {title!r}")
+    check(press(button), f"the button {title!r} has no press action")
+    control = wait_for(lambda: recitation_control(app, chapter))
+    if not check(control, f"pressing {title!r} did not open its chapter"):
+        return
+    check(not control.getState().contains(pyatspi.STATE_CHECKED),
+          "the recitation control says it plays before it was pressed")
+    if not check(subprocess.run(["pactl", "list", "short", "sinks"], capture_output=True,
+                                text=True).stdout.find("spk") >= 0,
+                 "no sound server with the sink spk: run inside tests/e2e/with_desktop.sh"):
+        return
+    with tempfile.TemporaryDirectory() as work:
+        recording = os.path.join(work, "speaker.raw")
+        recorder = record_speaker(recording)
+        time.sleep(0.5)
+        check(press(control), "the recitation control has no press action")
+        check(wait_for(lambda: control.getState().contains(pyatspi.STATE_CHECKED)),
+              "the recitation control does not say that it plays")
+        time.sleep(2)
+        recorder.send_signal(signal.SIGINT)  # SIGTERM would lose what it holds
+        recorder.wait()
+        loudest = loudest_sample(recording)
+        check(loudest > 1000, f"pressing the recitation control: nothing heard (peak {loudest})")
+        print(f"recitation pressed over AT-SPI: heard, peak {loudest}")
+    windows_e2e.run("xdotool", "key", "Escape")
+    check(wait_for(lambda: top_level(app, "dialog", title) is None), "Esc did not close the chapter")
+    check(wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED)),
+          f"the focus is not back on {title!r}")
+
+
+def check_no_sound_note(pyatspi, nadrasil, chapter):
+    """With no sound server, pressing the control brings an alert with the note."""
+    env = {**os.environ, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+           "PULSE_SERVER": "unix:/nonexistent/no-server-here"}
+    env.pop("NO_AT_BRIDGE", None)
+    process = subprocess.Popen([nadrasil], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    windows_e2e.started.append(process)
+    app = wait_for(lambda: application(pyatspi, process.pid))
+    if not check(app, "the reader without sound is not on the accessibility bus"):
+        return
+    button = wait_for(lambda: button_named(pyatspi, app, CHAPTER_TITLES[chapter]))
+    if not (check(button, "no chapter button") and check(press(button), "no press action")):
+        return
+    control = wait_for(lambda: recitation_control(app, chapter))
+    if not check(control, "the chapter did not open"):
+        return
+    press(control)
+
+    def alert():
+        window = top_level(app, "dialog", CHAPTER_TITLES[chapter])
+        for node in descendants(window) if window else []:
+            if node.getRoleName() == "alert" and node.name == CANNOT_PLAY and \
+                    node.getState().contains(pyatspi.STATE_SHOWING):
+                return node
+        return None
+    check(wait_for(alert), "no alert announcing that the recitation cannot play")
+    check(CANNOT_PLAY in (control.description or ""),
+          f"the focused control does not tell the note: {control.description!r}")
+    print("no sound: the note is announced as an alert and on the control")
+    process.kill()
+
+
 def drive(nadrasil, assets):
     import pyatspi  # only once the accessibility bus is up
 
@@ -184,8 +304,12 @@ def drive(nadrasil, assets):
             windows_e2e.run("xdotool", "key", "Escape")
             check(wait_for(lambda: windows_e2e.gone(window)), f"Esc did not close chapter {chapter}")
 
+    check_pressing(pyatspi, app, 5)
+
     windows_e2e.click(client, painted_centre(len(CHAPTER_TITLES)))
     check(windows_e2e.ended(process) == 0, "the exit word did not end the program")
+
+    check_no_sound_note(pyatspi, nadrasil, 17)
     return summary()
 
 

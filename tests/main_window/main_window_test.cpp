@@ -4,17 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+#include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "chapter_window/search_window.h"
 #include "content/chapter_catalogue.h"
 #include "main_window/hotspot.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/qt_image_readers.h"
+#include "tests/support/test_files.h"
 
 namespace nadrasil {
 namespace {
@@ -134,20 +143,18 @@ TEST_F(MainWindowTest, EnlargingShowsTheButtonFaceAndMovesNothing) {
     EXPECT_EQ(window_->findChild<QWidget*>(hotspot.name)->geometry(), hotspot.pixels);
 }
 
-TEST_F(MainWindowTest, HotspotsAreNamedFocuslessRegionsOverThePaintedButtons) {
+TEST_F(MainWindowTest, HotspotsAreNamedRegionsOverThePaintedButtonsFocusedByKeyboardOnly) {
   const auto hotspots = window_->findChildren<Hotspot*>();
   EXPECT_EQ(hotspots.size(), 23);
   for (const PixelHotspot& expected : PixelHotspots) {
     auto* hotspot = window_->findChild<Hotspot*>(expected.name);
     ASSERT_NE(hotspot, nullptr) << expected.name;
     EXPECT_EQ(hotspot->geometry(), expected.pixels) << expected.name;
-    EXPECT_EQ(hotspot->focusPolicy(), Qt::NoFocus) << expected.name;
+    // A click never moves the focus; Tab does.
+    EXPECT_EQ(hotspot->focusPolicy(), Qt::TabFocus) << expected.name;
     EXPECT_TRUE(hotspot->isVisible() && hotspot->isEnabled()) << expected.name;
     EXPECT_EQ(hotspot->cursor().shape(), Qt::ArrowCursor) << expected.name;
   }
-  // Nothing in the window takes the focus.
-  for (QWidget* child : window_->findChildren<QWidget*>())
-    EXPECT_EQ(child->focusPolicy(), Qt::NoFocus) << child->objectName().toStdString();
 }
 
 TEST_F(MainWindowTest, EachChapterHotspotOpensItsChapterOwnedByTheMainWindow) {
@@ -207,18 +214,251 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonClicks) {
   EXPECT_FALSE(opened);
 }
 
-TEST_F(MainWindowTest, KeysDoNothing) {
-  window_->activateWindow();
-  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
-                      Qt::Key_Down, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
-    const bool opened = WithModalWindow([&] {
-      QTest::keyClick(window_->windowHandle(), key);
-      QTest::qWait(5);
-    });
-    EXPECT_FALSE(opened) << QTest::toString(key);
+// The keyboard, from the window's start: the hotspots in the table's order, which is the reading
+// order of the painted buttons.
+class MainWindowKeyboardTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->focusWidget() != nullptr; }));
   }
-  EXPECT_TRUE(window_->isVisible());
-  EXPECT_EQ(window_->focusWidget(), nullptr);
+
+  QString Focused() const {
+    return window_->focusWidget() ? window_->focusWidget()->objectName() : QString();
+  }
+
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window_->windowHandle(), key, modifiers);
+  }
+
+  void FocusOn(int index) {
+    Press(Qt::Key_Home);
+    for (int i = 0; i < index; ++i) Press(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), PixelHotspots[index].name);
+  }
+
+  QImage Shown() { return window_->grab().toImage().convertToFormat(QImage::Format_RGB888); }
+};
+
+TEST_F(MainWindowKeyboardTest, TabAndShiftTabGoRoundTheNamesInReadingOrder) {
+  EXPECT_EQ(Focused(), "mnuViewOptions") << "the first name has the focus from the start";
+  for (int i = 1; i <= 23; ++i) {
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), PixelHotspots[i % 23].name) << i;
+  }
+  for (int i = 22; i >= 0; --i) {
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), PixelHotspots[i].name) << i;
+  }
+}
+
+// Arrows move as the buttons lie on the picture: chapters 0-9 on the right, 10-19 on the left,
+// 20, 21 and the exit word in the middle; left goes on in Arabic reading order.
+TEST_F(MainWindowKeyboardTest, ArrowsHomeAndEndMoveAsTheButtonsAreLaidOut) {
+  struct Move {
+    int from;
+    Qt::Key key;
+    int to;
+  };
+  const Move moves[] = {
+      {0, Qt::Key_Down, 1},   {3, Qt::Key_Down, 4},   {1, Qt::Key_Up, 0},
+      {0, Qt::Key_Up, 0},     {9, Qt::Key_Down, 9},   {19, Qt::Key_Down, 19},
+      {0, Qt::Key_Left, 10},  {10, Qt::Key_Right, 0}, {10, Qt::Key_Left, 10},
+      {0, Qt::Key_Right, 0},  {2, Qt::Key_Left, 12},  {7, Qt::Key_Left, 20},
+      {20, Qt::Key_Left, 17}, {20, Qt::Key_Right, 7}, {20, Qt::Key_Down, 21},
+      {21, Qt::Key_Down, 22}, {22, Qt::Key_Up, 21},   {20, Qt::Key_Up, 20},
+      {22, Qt::Key_Left, 19}, {22, Qt::Key_Right, 9}, {5, Qt::Key_Home, 0},
+      {5, Qt::Key_End, 22},
+  };
+  for (const Move& move : moves) {
+    FocusOn(move.from);
+    Press(move.key);
+    EXPECT_EQ(Focused(), PixelHotspots[move.to].name)
+        << PixelHotspots[move.from].name << " " << QTest::toString(move.key);
+  }
+}
+
+TEST_F(MainWindowKeyboardTest, EnterAndSpaceOpenTheFocusedChapterAndTheFocusComesBack) {
+  for (auto [index, key] : {std::pair{12, Qt::Key_Return}, std::pair{20, Qt::Key_Space}}) {
+    FocusOn(index);
+    std::optional<QString> opened;
+    WithModalWindow([&] { Press(key); }, [&](QWidget* chapter) { opened = chapter->objectName(); });
+    EXPECT_EQ(opened, QStringLiteral("frmOptions%1").arg(index));
+    EXPECT_EQ(Focused(), PixelHotspots[index].name) << "back on the chapter's name";
+  }
+}
+
+// The mark shows only once the keyboard has moved the focus, around the focused button alone,
+// and a click hides it again.
+TEST_F(MainWindowKeyboardTest, TheFocusMarkShowsOnlyAfterTheKeyboardMovedTheFocus) {
+  const QImage art =
+      testing::QtReadJpeg(store_.AssetBytes({AssetKind::MainArt})).copy(0, 0, 572, 447);
+  EXPECT_EQ(Shown(), art) << "the focus on the first name, unmarked";
+  Press(Qt::Key_Tab);
+  const QImage marked = Shown();
+  const QRect chapter1 = PixelHotspots[1].pixels;
+  int changed = 0;
+  for (int y = 0; y < art.height(); ++y)
+    for (int x = 0; x < art.width(); ++x) {
+      if (marked.pixel(x, y) == art.pixel(x, y)) continue;
+      ++changed;
+      EXPECT_TRUE(chapter1.contains(x, y)) << x << "," << y;
+    }
+  EXPECT_GT(changed, 2 * (chapter1.width() + chapter1.height())) << "a mark around the button";
+  ASSERT_TRUE(ClickOpens(PixelHotspots[4].pixels.center()));
+  EXPECT_EQ(Shown(), art) << "a click hides the mark";
+}
+
+// A screen reader's press on a name opens its chapter, as Enter does.
+TEST_F(MainWindowKeyboardTest, AssistiveTechnologyPressOpensTheChapter) {
+  QAccessibleInterface* name =
+      QAccessible::queryAccessibleInterface(window_->findChild<Hotspot*>("mnuViewOptions7"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->role(), QAccessible::Button);
+  EXPECT_TRUE(name->state().focusable);
+  ASSERT_NE(name->actionInterface(), nullptr);
+  std::optional<QString> opened;
+  WithModalWindow(
+      [&] {
+        name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(50);
+      },
+      [&](QWidget* chapter) { opened = chapter->objectName(); });
+  EXPECT_EQ(opened, "frmOptions7");
+  EXPECT_EQ(Focused(), "mnuViewOptions7");
+}
+
+// F1 shows the guide, the text of docs/guide.ar.txt, over whichever window has the keyboard.
+TEST_F(MainWindowKeyboardTest, F1ShowsTheGuideOverTheTableOfContentsAndOverAChapter) {
+  const std::vector<std::uint8_t> file = testing::ReadFileBytes(
+      std::filesystem::path(NADRASIL_ASSETS_DIR) / ".." / "docs" / "guide.ar.txt");
+  const QString guide = QString::fromUtf8(reinterpret_cast<const char*>(file.data()),
+                                          static_cast<qsizetype>(file.size()));
+  ASSERT_TRUE(guide.contains(QString::fromUtf16(u"تكرار")) &&
+              guide.contains(QString::fromUtf16(u"بطيء")));
+  auto checkGuide = [&](QWidget* shown) {
+    EXPECT_EQ(shown->windowTitle(), QString::fromUtf16(u"دليل البرنامج"));
+    auto* text = shown->findChild<QTextEdit*>("guideText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText().trimmed(), guide.trimmed());
+    EXPECT_EQ(shown->layoutDirection(), Qt::RightToLeft);
+  };
+  std::optional<QString> seen;
+  WithModalWindow([&] { Press(Qt::Key_F1); },
+                  [&](QWidget* shown) {
+                    seen = shown->objectName();
+                    checkGuide(shown);
+                  });
+  EXPECT_EQ(seen, "guide");
+
+  // In a chapter window: the guide over it, and the chapter still open after it.
+  FocusOn(4);
+  QStringList order;
+  QTimer probe;
+  probe.setInterval(5);
+  bool asked = false;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || (!order.isEmpty() && order.back() == modal->objectName()))
+      return;
+    order << modal->objectName();
+    if (modal->objectName() == "guide") {
+      checkGuide(modal);
+      QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+    } else if (!asked) {
+      asked = true;
+      QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal->windowHandle(), Qt::Key_F1); });
+    } else {
+      modal->close();
+    }
+  });
+  probe.start();
+  Press(Qt::Key_Return);
+  probe.stop();
+  EXPECT_EQ(order, (QStringList{"frmOptions4", "guide", "frmOptions4"}));
+}
+
+TEST_F(MainWindowKeyboardTest, CtrlFOpensTheSearchWindowAndEnterOpensThePlaceFound) {
+  QStringList order;
+  QTimer probe;
+  probe.setInterval(5);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || !modal->focusWidget() ||
+        (!order.isEmpty() && order.back() == modal->objectName()))
+      return;
+    order << modal->objectName();
+    if (auto* search = qobject_cast<SearchWindow*>(modal)) {
+      EXPECT_EQ(search->windowTitle(), QString::fromUtf16(u"بحث"));
+      // Chapter 3 writes it "التـعريف".
+      for (QChar c : QString::fromUtf16(u"التعريف")) {
+        QTest::sendKeyEvent(QTest::Press, search->QueryField(), Qt::Key_unknown, QString(c), {});
+        QTest::sendKeyEvent(QTest::Release, search->QueryField(), Qt::Key_unknown, QString(c), {});
+      }
+      QTest::keyClick(search->windowHandle(), Qt::Key_Return);
+    } else {
+      modal->close();
+    }
+  });
+  probe.start();
+  Press(Qt::Key_F, Qt::ControlModifier);
+  probe.stop();
+  EXPECT_EQ(order, (QStringList{"search", "frmOptions3"}));
+  EXPECT_EQ(Focused(), "mnuViewOptions3");
+}
+
+// Opens the chapter focused in the table of contents and presses keys in each chapter window as it
+// shows: the names of the windows that showed, in order.
+class ChapterToChapterTest : public MainWindowKeyboardTest {
+ protected:
+  QStringList Visit(int first, const std::vector<QKeyCombination>& keys) {
+    FocusOn(first);
+    QStringList seen;
+    QTimer probe;
+    probe.setInterval(5);
+    std::size_t next = 0;
+    QPointer<QWidget> last;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible() || modal == last || !modal->focusWidget()) return;
+      last = modal;
+      seen << modal->objectName();
+      if (next < keys.size()) {
+        const QKeyCombination key = keys[next++];
+        QTest::keyClick(modal->windowHandle(), key.key(), key.keyboardModifiers());
+      }
+      if (last && last->isVisible() && next >= keys.size()) last->close();
+    });
+    probe.start();
+    Press(Qt::Key_Return);
+    probe.stop();
+    return seen;
+  }
+};
+
+TEST_F(ChapterToChapterTest, NextAndPreviousOpenTheNeighbourAsTheTableOfContentsWould) {
+  EXPECT_EQ(Visit(12, {Qt::ControlModifier | Qt::Key_PageDown, Qt::Key_Escape}),
+            (QStringList{"frmOptions12", "frmOptions13"}));
+  EXPECT_EQ(Focused(), "mnuViewOptions13") << "the focus on the name of the chapter last shown";
+  EXPECT_EQ(
+      Visit(5, {Qt::ControlModifier | Qt::Key_PageUp, Qt::AltModifier | Qt::Key_Left,
+                Qt::AltModifier | Qt::Key_Left, Qt::AltModifier | Qt::Key_Right, Qt::Key_Escape}),
+      (QStringList{"frmOptions5", "frmOptions4", "frmOptions5", "frmOptions6", "frmOptions5"}));
+  EXPECT_NE(window_->ChapterSlot(6), nullptr) << "in its slot, as a click would have put it";
+}
+
+TEST_F(ChapterToChapterTest, NothingHappensAtTheLastAndTheFirstChapter) {
+  for (auto [first, key] : {std::pair{21, Qt::ControlModifier | Qt::Key_PageDown},
+                            std::pair{21, Qt::AltModifier | Qt::Key_Left},
+                            std::pair{0, Qt::ControlModifier | Qt::Key_PageUp},
+                            std::pair{0, Qt::AltModifier | Qt::Key_Right}}) {
+    // The key is pressed, the same window is still open, and is then closed.
+    EXPECT_EQ(Visit(first, {key}),
+              (QStringList{QString::fromLatin1(EntryAt(first)->WindowName.data(),
+                                               EntryAt(first)->WindowName.size())}));
+    EXPECT_EQ(Focused(), PixelHotspots[first].name);
+  }
 }
 
 TEST_F(MainWindowTest, ChapterSlotsFillOnFirstClickAndKeepTheirObjects) {
@@ -255,6 +495,9 @@ TEST_F(MainWindowTest, TakesNoInputWhileAChapterIsOpen) {
         QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
                           PixelHotspots[22].pixels.center());
         QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+        QAccessible::queryAccessibleInterface(window_->findChild<Hotspot*>("mnuViewOptions5"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
         QTest::qWait(20);
         EXPECT_EQ(QApplication::activeModalWidget(), chapter);
         EXPECT_TRUE(chapter->isVisible());

@@ -9,7 +9,9 @@ Needs desktop-file-validate (desktop-file-utils), appstreamcli (appstream) and I
 """
 import configparser
 import filecmp
+import gzip
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -33,6 +35,7 @@ def expected_files(app_id):
         "usr/share/man/man1/nadrasil.1.gz",
         "usr/share/doc/nadrasil/LICENSE",
         "usr/share/doc/nadrasil/NotoNaskhArabic.copyright",
+        "usr/share/doc/nadrasil/guide.ar.txt",
         *icons,
     ])
 
@@ -119,6 +122,19 @@ def check_metainfo(root, app_id):
     check(component.findtext("launchable") == f"{app_id}.desktop", "metainfo: not launched by the entry")
 
 
+def check_manual_page(root):
+    """Every file the manual page refers to is installed, and it lists the keys the guide does."""
+    with gzip.open(os.path.join(root, "usr/share/man/man1/nadrasil.1.gz"), "rt") as f:
+        page = f.read()
+    named = re.findall(r"(/usr/\S+)", page)
+    check(named, "the manual page names no installed file")
+    for path in named:
+        check(os.path.exists(os.path.join(root, path.lstrip("/"))),
+              f"the manual page refers to {path}, which is not installed")
+    for key in ("F1", "Ctrl+F", "Ctrl+Page Down", "Alt+Left", "Home", "Esc"):
+        check(key in page, f"the manual page does not list {key}")
+
+
 def main():
     build_dir, source_dir, app_id = sys.argv[1:4]
     with tempfile.TemporaryDirectory(prefix="nadrasil-install-") as root:
@@ -132,11 +148,13 @@ def main():
               f"\n  missing {sorted(set(expected_files(app_id)) - set(files))}")
         check(os.access(os.path.join(root, "usr/bin/nadrasil"), os.X_OK), "the program is not executable")
         for name, source in (("LICENSE", "LICENSE"),
-                             ("NotoNaskhArabic.copyright", "chapter_window/fonts/NotoNaskhArabic.copyright")):
+                             ("NotoNaskhArabic.copyright", "chapter_window/fonts/NotoNaskhArabic.copyright"),
+                             ("guide.ar.txt", "docs/guide.ar.txt")):
             installed = os.path.join(root, "usr/share/doc/nadrasil", name)
             check(os.path.exists(installed) and filecmp.cmp(installed, os.path.join(source_dir, source),
                                                             shallow=False),
-                  f"{name} is not the licence text of the source")
+                  f"{name} is not the text of the source")
+        check_manual_page(root)
         check_icons(root, source_dir, app_id)
         check_desktop_entry(root, app_id)
         check_metainfo(root, app_id)

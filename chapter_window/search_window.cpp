@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chapter_window/search_window.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "content/chapter_catalogue.h"
+#include "qt_support/arabic_menu.h"
+#include "qt_support/conversions.h"
+#include "qt_support/guide_window.h"
+
+namespace nadrasil {
+namespace {
+
+const char16_t WindowTitle[] = u"بحث";
+const char16_t QueryLabel[] = u"ابحث عن:";
+const char16_t PlacesName[] = u"النتائج";
+const char16_t NothingFound[] = u"لا نتائج";
+const char16_t PlacesFound[] = u"عدد النتائج: %1";
+const char16_t LineWord[] = u"السطر %1";
+const char16_t VerseWord[] = u"البيت %1";
+constexpr QSize WindowSize(620, 420);
+// How much of a line, at most, comes before the match in a place's text (to a word's start).
+constexpr std::size_t WordsBeforeMatch = 30;
+
+// Where, in an item's text, the match lies: the delegate marks it there.
+constexpr int MatchBeginRole = Qt::UserRole + 1;
+constexpr int MatchEndRole = Qt::UserRole + 2;
+
+// Paints a place with its match in bold on the highlight colour; the item's plain text, which a
+// screen reader reads, stays as it is.
+class MarkedMatchDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+
+    const int begin = index.data(MatchBeginRole).toInt();
+    const int end = index.data(MatchEndRole).toInt();
+    QTextDocument document;
+    document.setDefaultFont(item.font);
+    QTextOption textOption = document.defaultTextOption();
+    textOption.setTextDirection(Qt::RightToLeft);
+    textOption.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    textOption.setWrapMode(QTextOption::NoWrap);
+    document.setDefaultTextOption(textOption);
+    document.setPlainText(text);
+    QTextCursor match(&document);
+    match.setPosition(begin);
+    match.setPosition(end, QTextCursor::KeepAnchor);
+    QTextCharFormat marked;
+    marked.setFontWeight(QFont::Bold);
+    marked.setBackground(option.palette.color(QPalette::Highlight).lighter(160));
+    match.mergeCharFormat(marked);
+    // A line wider than the list shows its beginning, on the right, and is cut on the left.
+    const qreal width = std::max<qreal>(item.rect.width(), document.idealWidth());
+    document.setTextWidth(width);
+
+    painter->save();
+    painter->translate(QPointF(item.rect.topLeft()) + QPointF(item.rect.width() - width, 0));
+    painter->setClipRect(
+        QRectF(width - item.rect.width(), 0, item.rect.width(), item.rect.height()));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, option.state & QStyle::State_Selected
+                                                 ? option.palette.color(QPalette::HighlightedText)
+                                                 : option.palette.color(QPalette::Text));
+    document.documentLayout()->draw(painter, context);
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(size.height() + 8);  // the document's margins
+    return size;
+  }
+};
+
+QString TrimmedTitle(int chapter) {
+  const ChapterEntry* entry = EntryAt(chapter);
+  return entry ? ToQString(entry->Title).trimmed() : QString();
+}
+
+}  // namespace
+
+SearchWindow::SearchWindow(const ContentStore& store, QWidget* owner)
+    : QDialog(owner), book_(BookSearchSources(store)) {
+  setObjectName("search");
+  setWindowTitle(QString::fromUtf16(WindowTitle));
+  setLayoutDirection(Qt::RightToLeft);
+  resize(WindowSize);
+
+  auto* label = new QLabel(QString::fromUtf16(QueryLabel), this);
+  query_ = new QLineEdit(this);
+  query_->setObjectName("query");
+  query_->setAccessibleName(QString::fromUtf16(QueryLabel).chopped(1));
+  label->setBuddy(query_);
+  count_ = new QLabel(this);
+  count_->setObjectName("count");
+  places_ = new QListWidget(this);
+  places_->setObjectName("places");
+  places_->setAccessibleName(QString::fromUtf16(PlacesName));
+  places_->setItemDelegate(new MarkedMatchDelegate(places_));
+  // Long lines are cut rather than scrolled: the place's beginning is what tells it.
+  places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(query_);
+  layout->addWidget(count_);
+  layout->addWidget(places_);
+
+  connect(query_, &QLineEdit::textChanged, this, &SearchWindow::Find);
+  connect(places_, &QListWidget::itemActivated, this, &SearchWindow::ChooseItem);
+  query_->installEventFilter(this);
+  AddGuideKey(this);
+  query_->setFocus();
+}
+
+SearchWindow::~SearchWindow() = default;
+
+std::optional<ChapterRequest> SearchWindow::Choose() {
+  chosen_.reset();
+  exec();
+  return chosen_;
+}
+
+void SearchWindow::Find() {
+  hits_ = book_.Find(query_->text().toStdU16String());
+  places_->clear();
+  for (std::size_t i = 0; i < hits_.size(); ++i) {
+    const BookHit& hit = hits_[i];
+    const SearchSource& source = book_.Source(hit.source);
+    const QString where = source.kind == SearchSource::Kind::Verse
+                              ? QString::fromUtf16(VerseWord).arg(source.row)
+                              : QString::fromUtf16(LineWord).arg(hit.line + 1);
+    const QString prefix =
+        TrimmedTitle(source.chapter) + QStringLiteral("، ") + where + QStringLiteral(": ");
+    // A match far into a long line is shown with a few words before it, not the line's start.
+    std::size_t from = 0;
+    if (hit.inLine.begin > WordsBeforeMatch) {
+      const std::size_t space = hit.lineText.rfind(u' ', hit.inLine.begin - WordsBeforeMatch);
+      from = space == std::u16string_view::npos ? 0 : space + 1;
+    }
+    const QString shown = (from > 0 ? QStringLiteral("… ") : QString()) +
+                          QString::fromStdU16String(std::u16string(hit.lineText.substr(from)));
+    const auto before = static_cast<int>(prefix.size() + shown.size()) -
+                        static_cast<int>(hit.lineText.size() - from);
+    auto* item = new QListWidgetItem(prefix + shown, places_);
+    item->setData(Qt::UserRole, static_cast<qulonglong>(i));
+    item->setData(MatchBeginRole, before + static_cast<int>(hit.inLine.begin - from));
+    item->setData(MatchEndRole, before + static_cast<int>(hit.inLine.end - from));
+  }
+  count_->setText(hits_.empty() && !query_->text().isEmpty() ? QString::fromUtf16(NothingFound)
+                  : hits_.empty()                            ? QString()
+                                  : QString::fromUtf16(PlacesFound).arg(hits_.size()));
+  // A screen reader tells the count with the list.
+  places_->setAccessibleDescription(count_->text());
+  if (!hits_.empty()) places_->setCurrentRow(0);
+}
+
+void SearchWindow::ChooseItem(QListWidgetItem* item) {
+  if (!item) return;
+  const BookHit& hit = hits_[item->data(Qt::UserRole).toULongLong()];
+  const SearchSource& source = book_.Source(hit.source);
+  ChapterRequest request{source.chapter, std::nullopt};
+  if (source.kind == SearchSource::Kind::Commentary)
+    request.place = CommentaryPlace{hit.line, hit.inLine.begin, hit.inLine.end};
+  chosen_ = request;
+  accept();
+}
+
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == query_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && places_->count() > 0) {
+      ChooseItem(places_->currentItem() ? places_->currentItem() : places_->item(0));
+      return true;
+    }
+    if (key->key() == Qt::Key_Down && places_->count() > 0) {
+      places_->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  if (watched == query_ && event->type() == QEvent::ContextMenu) {
+    ShowStandardMenuRightToLeft(*query_, *static_cast<QContextMenuEvent*>(event));
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace nadrasil

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <optional>
+#include <vector>
+
+#include "chapter_window/chapter_window.h"
+#include "content/book_search.h"
+#include "content/content_store.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+
+namespace nadrasil {
+
+// The search window ("بحث"): what is typed is looked for in the whole book as it is typed, and
+// every place found is listed with its chapter's title and its line, the match marked. Enter or
+// a double-click on a place chooses it; Enter in the query field chooses the selected place, or
+// the first; the down arrow goes from the field to the list; Esc closes the window.
+class SearchWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  SearchWindow(const ContentStore& store, QWidget* owner);
+  ~SearchWindow() override;
+
+  // Shows the window modally; returns the chapter and the place in it that the reader chose.
+  std::optional<ChapterRequest> Choose();
+
+  // The field typed into and the list of places, for tests.
+  QLineEdit* QueryField() const { return query_; }
+  QListWidget* Places() const { return places_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Find();
+  void ChooseItem(QListWidgetItem* item);
+
+  SearchableBook book_;
+  std::vector<BookHit> hits_;
+  QLineEdit* query_;
+  QLabel* count_;
+  QListWidget* places_;
+  std::optional<ChapterRequest> chosen_;
+};
+
+}  // namespace nadrasil

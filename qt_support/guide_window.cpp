@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qt_support/guide_window.h"
+
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <cstdint>
+#include <span>
+
+#include "qt_support/arabic_menu.h"
+
+namespace nadrasil {
+
+std::span<const std::uint8_t> EmbeddedGuideText();  // docs/guide.ar.txt, UTF-8
+
+namespace {
+
+const char16_t GuideTitle[] = u"دليل البرنامج";
+const char16_t CloseCaption[] = u"إغلاق";
+constexpr QSize GuideSize(560, 460);
+
+// The guide's page; its own menu (copy, select all) is in Arabic, so right to left.
+class GuidePage : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    ShowStandardMenuRightToLeft(*this, *event);
+  }
+};
+
+QString GuideText() {
+  const std::span<const std::uint8_t> bytes = EmbeddedGuideText();
+  return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+void ShowGuide(QWidget* over) {
+  QDialog guide(over ? over->window() : nullptr);
+  guide.setObjectName("guide");
+  guide.setWindowTitle(QString::fromUtf16(GuideTitle));
+  guide.setLayoutDirection(Qt::RightToLeft);
+  guide.resize(GuideSize);
+
+  auto* text = new GuidePage(&guide);
+  text->setObjectName("guideText");
+  text->setAccessibleName(QString::fromUtf16(GuideTitle));
+  text->setPlainText(GuideText());
+  QTextOption option = text->document()->defaultTextOption();
+  option.setTextDirection(Qt::RightToLeft);
+  text->document()->setDefaultTextOption(option);
+  // Read with the arrow keys from the first line, as a page.
+  text->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+
+  auto* buttons = new QDialogButtonBox(&guide);
+  QPushButton* close =
+      buttons->addButton(QString::fromUtf16(CloseCaption), QDialogButtonBox::RejectRole);
+  close->setAutoDefault(false);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &guide, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(&guide);
+  layout->addWidget(text);
+  layout->addWidget(buttons);
+  text->setFocus();
+  guide.exec();
+}
+
+void AddGuideKey(QWidget* window) {
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+  QObject::connect(key, &QShortcut::activated, window, [window] { ShowGuide(window); });
+}
+
+}  // namespace nadrasil
