@@ -78,8 +78,9 @@ TEST_F(SearchWindowTest, NothingFoundAndNothingTypedListNothingAndChooseNothing)
   for (const QString& typed : {QString::fromUtf16(u"غيرموجود"), QString()}) {
     const auto chosen = TypeAndPress(typed, Qt::Key_Return, [&](SearchWindow& window) {
       EXPECT_EQ(window.Places()->count(), 0);
-      if (!typed.isEmpty())
+      if (!typed.isEmpty()) {
         EXPECT_EQ(window.findChild<QLabel*>("count")->text(), QString::fromUtf16(u"لا نتائج"));
+      }
     });
     EXPECT_FALSE(chosen.has_value()) << typed.toStdString();
   }
