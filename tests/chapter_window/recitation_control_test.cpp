@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -220,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The verse entries that follow these are the verse verbs' (verse_verbs_test).
 TEST_F(RecitationControlTest, MenuOpensAtThePointerWithItsFourEntriesFirstPlayTheDefault) {
   TestWindow& window = Open();
+  // Room to the pointer's left for the menu, whose verse submenus make it some 300 pixels wide.
+  window.dialog->move(window.dialog->screen()->geometry().width() / 2, 0);
   Click(window.control, Qt::RightButton);
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr);
