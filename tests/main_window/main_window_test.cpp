@@ -280,10 +280,12 @@ TEST_F(MainWindowKeyboardTest, ArrowsHomeAndEndMoveAsTheButtonsAreLaidOut) {
 }
 
 TEST_F(MainWindowKeyboardTest, EnterAndSpaceOpenTheFocusedChapterAndTheFocusComesBack) {
-  for (auto [index, key] : {std::pair{12, Qt::Key_Return}, std::pair{20, Qt::Key_Space}}) {
+  for (const auto& [index, key] : {std::pair{12, Qt::Key_Return}, std::pair{20, Qt::Key_Space}}) {
     FocusOn(index);
     std::optional<QString> opened;
-    WithModalWindow([&] { Press(key); }, [&](QWidget* chapter) { opened = chapter->objectName(); });
+    const Qt::Key pressed = key;  // a structured binding, which clang does not capture
+    WithModalWindow([&] { Press(pressed); },
+                    [&](QWidget* chapter) { opened = chapter->objectName(); });
     EXPECT_EQ(opened, QStringLiteral("frmOptions%1").arg(index));
     EXPECT_EQ(Focused(), PixelHotspots[index].name) << "back on the chapter's name";
   }
