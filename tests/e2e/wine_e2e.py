@@ -44,6 +44,18 @@ def window_titled(wanted):
     return found[0] if found else None
 
 
+def client_area(window, size):
+    """The client area of `size` in a window that Wine may frame itself (a tool window's small
+    title bar and borders drawn inside the X window): borders alike at the sides and the bottom,
+    the title bar above. None when the window cannot hold it so."""
+    x, y, width, height = geometry(window)
+    border = (width - size[0]) // 2
+    top = height - size[1] - border
+    if border < 0 or (width - size[0]) % 2 or top < border:
+        return None
+    return (x + border, y + top, *size)
+
+
 def frame_shot(work, window, path):
     x, y, w, h = desktop.frame_rect(window)
     run("/usr/bin/convert", screenshot(work, "frame"), "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
@@ -112,8 +124,10 @@ def drive(exe, assets, compare, shots, work):
     chapter = wait_for(lambda: window_titled(desktop.TITLES[CHAPTER]), timeout=20)
     if check(chapter, f"chapter {CHAPTER}: no window titled {desktop.TITLES[CHAPTER]!r} opened"):
         time.sleep(1.5)
-        box = geometry(chapter)
-        check(box[2:] == desktop.CLIENT_SIZES[CHAPTER], f"chapter {CHAPTER}: client size {box[2:]}")
+        box = client_area(chapter, desktop.CLIENT_SIZES[CHAPTER])
+        check(box is not None, f"chapter {CHAPTER}: window {geometry(chapter)[2:]} cannot hold a "
+              f"client area of {desktop.CLIENT_SIZES[CHAPTER]}")
+        box = box or geometry(chapter)
         shot = screenshot(work, "chapter")
         x, y = desktop.IMAGE1[CHAPTER]
         same_picture(crop_ppm(work, shot, box[0] + x, box[1] + y, 554, 162, "verse_shown"),

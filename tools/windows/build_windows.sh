@@ -47,7 +47,7 @@ PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR= \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DNADRASIL_HOST_TOOLS="$root/build/windows-host" -DCMAKE_EXE_LINKER_FLAGS=-s >/dev/null
 cmake --build build/windows --parallel "$jobs" --target nadrasil
-exe=build/windows/app/Nadrasil.exe
+exe=build/windows/Nadrasil.exe
 echo "built $exe ($(stat -c %s "$exe") bytes) after $(($(seconds) - started)) s"
 
 # 6. One file: it may only name the DLLs every Windows has.
@@ -58,7 +58,8 @@ for dll in $dlls; do
     kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | ole32.dll | oleaut32.dll | \
       comdlg32.dll | imm32.dll | winmm.dll | ws2_32.dll | uxtheme.dll | dwmapi.dll | version.dll | \
       shlwapi.dll | netapi32.dll | userenv.dll | uuid.dll | msvcrt.dll | wtsapi32.dll | setupapi.dll | \
-      dwrite.dll | d3d11.dll | dxgi.dll | authz.dll | mpr.dll | bcrypt.dll | api-ms-win-*) ;;
+      dwrite.dll | d3d9.dll | d3d11.dll | dxgi.dll | shcore.dll | authz.dll | mpr.dll | bcrypt.dll | \
+      api-ms-win-*) ;;
     *) echo "FAIL: $exe needs $dll beside it" >&2; exit 1 ;;
   esac
 done
