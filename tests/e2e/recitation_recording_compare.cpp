@@ -221,9 +221,10 @@ int CompareSlow(int chapter, const char* recordingPath, std::size_t timingTolera
     pass = pass && ok;
   };
 
-  // From the first sound to the last.
+  // From the first sound to the last, taken 30 dB under the peak: the recitation's last word dies
+  // away slowly, and further down that fade the crossing says more about the fade than the timing.
   const std::vector<double> loudness = Loudness(clip);
-  const double threshold = *std::max_element(loudness.begin(), loudness.end()) / 100;
+  const double threshold = *std::max_element(loudness.begin(), loudness.end()) / 30;
   const std::vector<double> clipEdges = LoudEdges(clip, threshold);
   const std::vector<double> heardEdges = LoudEdges(recorded, threshold);
   if (clipEdges.empty() || heardEdges.empty()) {
