@@ -22,11 +22,8 @@ skip=77
 work=$(mktemp -d)
 own_pulse=""
 reader_pid=""
-parec_pid=""
-silence_pid=""
 cleanup() {
-  [ -n "$parec_pid" ] && kill -INT "$parec_pid" 2>/dev/null
-  [ -n "$silence_pid" ] && kill "$silence_pid" 2>/dev/null
+  end_speaker_recording
   [ -n "$reader_pid" ] && kill "$reader_pid" 2>/dev/null
   [ -n "$own_pulse" ] && pulseaudio --kill 2>/dev/null
   wait 2>/dev/null
@@ -35,6 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/speaker_recording.sh"
 
 # Where the main window's client area sits on the screen, and the hotspots in it.
 main_title="Nadrasil"
@@ -66,29 +64,6 @@ use_null_sink() {
     start_own_pulse
   fi
   pactl set-default-sink spk || fail "no sink spk"
-}
-
-# Records the speaker (the monitor of the null sink) into $work/speaker.raw. The monitor of an
-# idle sink delivers nothing and wakes up late, so a silence keeps the sink running, and the
-# recording counts only once the monitor delivers.
-record_speaker() {
-  pacat --playback --device=spk --format=s16le --rate=8000 --channels=1 --latency-msec=10 \
-    /dev/zero &
-  silence_pid=$!
-  parec --device=spk.monitor --format=s16le --rate=8000 --channels=1 --latency-msec=10 \
-    --raw "$work/speaker.raw" &
-  parec_pid=$!
-  for _ in $(seq 100); do
-    [ "$(stat -c %s "$work/speaker.raw" 2>/dev/null || echo 0)" -gt 3200 ] && return 0
-    sleep 0.1
-  done
-  fail "the speaker's monitor delivers nothing"
-}
-
-# SIGINT lets parec write out what it holds (SIGTERM loses it).
-stop_recording() {
-  kill -INT "$parec_pid"; wait "$parec_pid"; parec_pid=""
-  kill "$silence_pid"; wait "$silence_pid" 2>/dev/null; silence_pid=""
 }
 
 # Absolute position of a window's client area: "X Y".
@@ -275,7 +250,7 @@ case "$mode" in
     seconds=$("$compare" --seconds 17) || fail "cannot decode the clip of chapter 17"
     start_reader
     open_chapter $hotspot_17
-    record_speaker
+    record_speaker "$work/speaker.raw"
     click_in "$chapter_window" $control 2
     # Keys while it plays move the focus and leave the sound alone.
     sleep 1
@@ -336,7 +311,7 @@ case "$mode" in
     seconds=$("$compare" --seconds 17) || fail "cannot decode the clip of chapter 17"
     start_reader
     open_chapter $hotspot_17
-    record_speaker
+    record_speaker "$work/speaker.raw"
     choose_verb 3
     sleep "$(awk -v s="$seconds" 'BEGIN { print 2 * s + 0.5 + 1.5 }')"
     choose_verb 2
@@ -351,7 +326,7 @@ case "$mode" in
     seconds=$("$compare" --seconds 17) || fail "cannot decode the clip of chapter 17"
     start_reader
     open_chapter $hotspot_17
-    record_speaker
+    record_speaker "$work/speaker.raw"
     choose_verb 4
     sleep "$(awk -v s="$seconds" 'BEGIN { print s * 4 / 3 + 1.5 }')"
     stop_recording
@@ -387,7 +362,7 @@ case "$mode" in
     read -r first last < <("$compare" --span 3 2) || fail "no verse table for chapter 3"
     start_reader
     open_chapter $hotspot_3
-    record_speaker
+    record_speaker "$work/speaker.raw"
     click_in "$chapter_window" $(verse_row_point 2)
     sleep "$(awk -v f="$first" -v l="$last" 'BEGIN { print (l - f + 1) / 8000 + 1.5 }')"
     stop_recording
@@ -402,7 +377,7 @@ case "$mode" in
     read -r first last < <("$compare" --span 17 1) || fail "no verse table for chapter 17"
     start_reader
     open_chapter $hotspot_17
-    record_speaker
+    record_speaker "$work/speaker.raw"
     choose_verb 6
     read -r start end < <(stream_lifetime)
     sleep 0.5

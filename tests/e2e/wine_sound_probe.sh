@@ -12,32 +12,16 @@ probe=$1 assets=$2 compare=$3
 chapter=17
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-parec_pid="" silence_pid=""
 cleanup() {
-  [ -n "$parec_pid" ] && kill -INT "$parec_pid" 2>/dev/null
-  [ -n "$silence_pid" ] && kill "$silence_pid" 2>/dev/null
+  end_speaker_recording
   wineserver -k 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/speaker_recording.sh"
 
-record_speaker() {
-  pacat --playback --device=spk --format=s16le --rate=8000 --channels=1 --latency-msec=10 /dev/zero &
-  silence_pid=$!
-  parec --device=spk.monitor --format=s16le --rate=8000 --channels=1 --latency-msec=10 --raw "$1" &
-  parec_pid=$!
-  for _ in $(seq 100); do
-    [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt 3200 ] && return 0
-    sleep 0.1
-  done
-  fail "the speaker's monitor delivers nothing"
-}
-stop_recording() {
-  kill -INT "$parec_pid"; wait "$parec_pid"; parec_pid=""
-  kill "$silence_pid"; wait "$silence_pid" 2>/dev/null; silence_pid=""
-}
 # Seconds from the first to the last sound in a raw recording (50 ms windows louder than 100).
 sound_span() {
   python3 - "$1" <<'PY'
