@@ -68,13 +68,14 @@ void Hotspot::paintEvent(QPaintEvent*) {
   painter.drawRect(outer.adjusted(1, 1, -1, -1));
 }
 
-void Hotspot::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
+// QWidget's own handlers repaint on every change of focus, and a hotspot's repaint is the main
+// window's: the art decoded again whenever a chapter window opens or closes. Only a shown mark
+// needs one.
+void Hotspot::focusInEvent(QFocusEvent*) {
   if (markShown_) update();
 }
 
-void Hotspot::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
+void Hotspot::focusOutEvent(QFocusEvent*) {
   if (markShown_) update();
 }
 

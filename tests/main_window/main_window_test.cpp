@@ -481,6 +481,23 @@ TEST_F(MainWindowTest, ChapterSlotsFillOnFirstClickAndKeepTheirObjects) {
   }
 }
 
+// The table of contents is painted once: its picture is decoded again for every repaint, so the
+// focus leaving for a chapter window and coming back must not make one.
+TEST_F(MainWindowKeyboardTest, OpeningAndClosingChaptersLeavesTheTableOfContentsUnpainted) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      paints += event->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  window_->installEventFilter(&counter);
+  for (int chapter : {2, 14, 2}) ASSERT_TRUE(ClickOpens(PixelHotspots[chapter].pixels.center()));
+  QTest::qWait(50);
+  window_->removeEventFilter(&counter);
+  EXPECT_EQ(counter.paints, 0);
+}
+
 TEST_F(MainWindowTest, TakesNoInputWhileAChapterIsOpen) {
   int windows_seen = 0;
   WithModalWindow(
