@@ -38,7 +38,8 @@ tests/e2e/with_desktop.sh tests/e2e/wine_sound_probe.sh build/windows-probe/wave
 JOBS=$jobs tools/windows/build_qt.sh "$cache/work" "$qt"
 echo "Qt ready after $(($(seconds) - started)) s"
 
-# 5. The reader for Windows, linked statically against them.
+# 5. The reader for Windows, linked statically against them, and the start-up floor built the same
+# way (bench/wine_startup.py times the two).
 PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR= \
   cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -46,7 +47,7 @@ PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR= \
   -DCMAKE_FIND_ROOT_PATH="$qt;$libs" -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DNADRASIL_HOST_TOOLS="$root/build/windows-host" -DCMAKE_EXE_LINKER_FLAGS=-s >/dev/null
-cmake --build build/windows --parallel "$jobs" --target nadrasil
+cmake --build build/windows --parallel "$jobs" --target nadrasil floor_window
 exe=build/windows/Nadrasil.exe
 echo "built $exe ($(stat -c %s "$exe") bytes) after $(($(seconds) - started)) s"
 
