@@ -73,12 +73,6 @@ def close_chapter(window, chapter):
     check(wait_for(lambda: windows_e2e.gone(window)), f"Esc did not close chapter {chapter}")
 
 
-def frame_shot(work, window, path):
-    x, y, width, height = windows_e2e.frame_rect(window)
-    run("/usr/bin/convert", windows_e2e.screenshot(work, "frame"), "-crop",
-        f"{width}x{height}+{x}+{y}", "+repage", path)
-
-
 def drive_at(nadrasil, assets, scale, shots, work):
     print(f"QT_SCALE_FACTOR={scale}")
     os.environ["QT_SCALE_FACTOR"] = str(scale)
@@ -89,7 +83,7 @@ def drive_at(nadrasil, assets, scale, shots, work):
                  (client[0], client[1], client[2] - 1, client[3] - 1),
                  os.path.join(assets, "main_art.jpg"), (572, 447), scale, "main art")
     if shots and scale == 2.0:
-        frame_shot(work, main_window, os.path.join(shots, "main_window@2x.png"))
+        windows_e2e.save_frame(work, main_window, os.path.join(shots, "main_window@2x.png"))
 
     for chapter in range(len(CHAPTER_TITLES)):
         window = open_by_painted_button(process.pid, client, chapter, scale)
@@ -107,7 +101,7 @@ def drive_at(nadrasil, assets, scale, shots, work):
                          os.path.join(assets, "verse", "13.jpg"), (width, height), scale,
                          "verse picture")
             if shots and scale == 2.0:
-                frame_shot(work, window, os.path.join(shots, "chapter_window@2x.png"))
+                windows_e2e.save_frame(work, window, os.path.join(shots, "chapter_window@2x.png"))
         close_chapter(window, chapter)
         expected = (scaled(583, scale), scaled(431, scale))
         check(expected[0] - 1 <= size[0] <= scaled(584, scale) + 1 and

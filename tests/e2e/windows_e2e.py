@@ -340,16 +340,20 @@ def frame_rect(window):
     return client[0] - left, client[1] - top, client[2] + left + right, client[3] + top + bottom
 
 
+def save_frame(work, window, path):
+    """Saves the window with its frame as shown now. Without the time chunks, a picture taken again
+    of the same pixels is the same file, and leaves the working tree unchanged."""
+    x, y, w, h = frame_rect(window)
+    run("/usr/bin/convert", screenshot(work, "frame"), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+        "-define", "png:exclude-chunks=date,time", path)
+
+
 def take_screenshots(pid, main_window, client, directory, work):
     os.makedirs(directory, exist_ok=True)
-    x, y, w, h = frame_rect(main_window)
-    run("/usr/bin/convert", screenshot(work, "doc_main"), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
-        os.path.join(directory, "main_window.png"))
+    save_frame(work, main_window, os.path.join(directory, "main_window.png"))
     window = open_chapter(pid, client, HOTSPOT_CHAPTER_13, 13)
     if window:
-        x, y, w, h = frame_rect(window)
-        run("/usr/bin/convert", screenshot(work, "doc_chapter"), "-crop", f"{w}x{h}+{x}+{y}",
-            "+repage", os.path.join(directory, "chapter_window.png"))
+        save_frame(work, window, os.path.join(directory, "chapter_window.png"))
         run("xdotool", "key", "Escape")
         wait_for(lambda: gone(window))
 

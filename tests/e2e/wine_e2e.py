@@ -56,11 +56,6 @@ def client_area(window, size):
     return (x + border, y + top, *size)
 
 
-def frame_shot(work, window, path):
-    x, y, w, h = desktop.frame_rect(window)
-    run("/usr/bin/convert", screenshot(work, "frame"), "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
-
-
 class Speaker:
     """Records the null sink's monitor, 8000 Hz mono, as recitation_e2e.sh does: a silence keeps
     the sink running, and the recording counts once the monitor delivers."""
@@ -135,7 +130,7 @@ def drive(exe, assets, compare, shots, work):
                                "verse"),
                      f"chapter {CHAPTER}: verse picture")
         if shots:
-            frame_shot(work, chapter, os.path.join(shots, "chapter_window_windows.png"))
+            desktop.save_frame(work, chapter, os.path.join(shots, "chapter_window_windows.png"))
 
         # The recitation, heard at the speaker.
         seconds = float(run(compare, "--seconds", str(CHAPTER)))
