@@ -6,7 +6,8 @@
 # Needs the desktop of tests/e2e/with_desktop.sh (its PulseAudio server with the null sink).
 # Checks: the clip is heard whole, within what Wine loses on a busy machine (compare --lossy); the
 # position is reported while it plays and is nothing once it has ended; slowed, it lasts 4/3 as
-# long in the same voice; Stop silences it; without a sound server the failure is reported.
+# long in the same voice; Stop silences it; repeated, it goes on until Stop; without a sound server
+# the failure is reported.
 set -u -o pipefail
 probe=$1 assets=$2 compare=$3
 chapter=17
@@ -62,6 +63,14 @@ stop_recording
 span=$(sound_span "$work/stopped.raw")
 echo "heard for $span s with Stop after 2 s"
 awk -v s="$span" 'BEGIN { exit !(s > 0.5 && s < 2.6) }' || fail "Stop did not end the sound ($span s heard)"
+
+# Repeated, and stopped 13 s in, half-way through its second time: heard again, then no more.
+record_speaker "$work/repeated.raw"
+wine "$probe" "$clip" --repeat --stop-after 13 >"$work/repeated.log" 2>&1 || fail "the probe reported a failure"
+stop_recording
+span=$(sound_span "$work/repeated.raw")
+echo "heard for $span s, repeated, with Stop after 13 s"
+awk -v s="$span" 'BEGIN { exit !(s > 10.5 && s < 13.6) }' || fail "not repeated until Stop ($span s heard)"
 
 # No sound server: the failure is reported, once, and the probe ends.
 PULSE_SERVER=unix:$work/no-server-here timeout 60 wine "$probe" "$clip" >"$work/none.log" 2>&1
