@@ -31,6 +31,8 @@ namespace {
 constexpr QSize ControlSize(9, 9);
 // Between the control's right edge and the note, clear of the box the control stands in.
 constexpr int NoteGap = 24;
+// How often a clip heard past its length is asked about again.
+constexpr int EndCheckMs = 100;
 
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
 const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة";
@@ -203,7 +205,7 @@ void RecitationControl::PlayClip(const Recital& recital) {
   if (!clipEnds_) {
     clipEnds_ = new QTimer(this);
     clipEnds_->setSingleShot(true);
-    connect(clipEnds_, &QTimer::timeout, this, [this] { SetPlaying(false); });
+    connect(clipEnds_, &QTimer::timeout, this, &RecitationControl::EndPlayingOnceHeard);
   }
   clipEnds_->stop();
   SetPlaying(mayBePlaying_);  // a failure at once has already ended it
@@ -214,6 +216,16 @@ void RecitationControl::PlayClip(const Recital& recital) {
   }
   if (recital.kind != RecitalKind::WholeClip)
     follower_->Follow(std::move(plan.spans), recital.how.repeat);
+}
+
+// The clip's length has passed, but the sound reached the speaker late (a busy sound server, a
+// slow start) while the speaker still plays it: the state waits for the sound.
+void RecitationControl::EndPlayingOnceHeard() {
+  if (output_.PlayedPosition()) {
+    clipEnds_->start(std::chrono::milliseconds(EndCheckMs));
+    return;
+  }
+  SetPlaying(false);
 }
 
 void RecitationControl::SetPlaying(bool playing) {

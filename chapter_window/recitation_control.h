@@ -67,7 +67,8 @@ class RecitationControl : public QFrame, public AccessibleActions {
   const std::vector<VerseLine>& Verses() const { return verses_; }
 
   // Whether the clip is heard now, as far as the control knows: from a play until the clip's
-  // length has passed (never, while it repeats), a stop, or the sound output failing.
+  // length has passed and the output no longer reports it heard (never, while it repeats), a
+  // stop, or the sound output failing.
   bool IsPlaying() const { return playing_; }
 
   QSize sizeHint() const override;
@@ -92,6 +93,7 @@ class RecitationControl : public QFrame, public AccessibleActions {
   void AddVerseEntries(QMenu& menu);
   void ShowCannotPlay();
   void HideNote();
+  void EndPlayingOnceHeard();
   void SetPlaying(bool playing);
 
   int chapter_;

@@ -522,6 +522,23 @@ TEST_F(RecitationControlTest, AssistiveTechnologyPressesItHearsItsStateAndTheNot
   EXPECT_EQ(note->text(QAccessible::Name), CannotPlayNote);
 }
 
+// A clip that reaches the speaker late is still playing when its length has passed: the state
+// follows what the output says is heard.
+TEST_F(RecitationControlTest, PlayingLastsUntilTheSpeakerHasPlayedTheClip) {
+  TestWindow& window = Open([](Bytes) {
+    PcmClip clip;
+    clip.samples.assign(800, 1000);  // a tenth of a second
+    return clip;
+  });
+  DoubleClick(window.control, Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlays(1));
+  output_.SetPlayedPosition(700);
+  QTest::qWait(400);
+  EXPECT_TRUE(window.control->IsPlaying()) << "the speaker still plays it";
+  output_.SetPlayedPosition(std::nullopt);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.control->IsPlaying(); }, 1000));
+}
+
 TEST_F(RecitationControlTest, UndecodableClipShowsTheNoteAndPlaysNothing) {
   TestWindow& window = Open([](Bytes) -> PcmClip { throw ContentError("broken clip"); });
   DoubleClick(window.control, Qt::LeftButton);
