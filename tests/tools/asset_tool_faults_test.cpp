@@ -135,7 +135,10 @@ class AssetToolFaults : public ::testing::Test {
     while (write(filler, page.data(), page.size()) == ssize_t(page.size())) written += page.size();
     close(filler);
     // Give back what the case is to leave free, rounded to whole pages.
-    truncate((full_ / "filler").c_str(), off_t(written > leftBytes ? written - leftBytes : 0));
+    EXPECT_EQ(
+        truncate((full_ / "filler").c_str(), off_t(written > leftBytes ? written - leftBytes : 0)),
+        0)
+        << "the filler could not give back room";
     return true;
   }
 
