@@ -93,8 +93,7 @@ void ChapterDialog::AddKeys() {
     connect(shortcut, &QShortcut::activated, this,
             [this, step = key.step] { GoToNeighbour(step); });
   }
-  auto* search = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_F), this);
-  connect(search, &QShortcut::activated, this, &ChapterDialog::Search);
+  AddSearchKey(this, [this] { Search(); });
   AddGuideKey(this);
 }
 

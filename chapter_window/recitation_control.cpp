@@ -161,8 +161,7 @@ void RecitationControl::ShowMark(std::optional<VerseMark> mark) {
           VerseName(verses_[*verse]);
   if (description == accessibleDescription()) return;
   setAccessibleDescription(description);
-  QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&changed);
+  NotifyAccessibleDescriptionChanged(this);
 }
 
 void RecitationControl::StartDecoding() {

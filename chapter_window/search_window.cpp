@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -165,9 +166,12 @@ void SearchWindow::Find() {
     item->setData(MatchBeginRole, before + static_cast<int>(hit.inLine.begin - from));
     item->setData(MatchEndRole, before + static_cast<int>(hit.inLine.end - from));
   }
-  count_->setText(hits_.empty() && !query_->text().isEmpty() ? QString::fromUtf16(NothingFound)
-                  : hits_.empty()                            ? QString()
-                                  : QString::fromUtf16(PlacesFound).arg(hits_.size()));
+  QString count;  // nothing before anything is typed
+  if (!hits_.empty())
+    count = QString::fromUtf16(PlacesFound).arg(hits_.size());
+  else if (!query_->text().isEmpty())
+    count = QString::fromUtf16(NothingFound);
+  count_->setText(count);
   // A screen reader tells the count with the list.
   places_->setAccessibleDescription(count_->text());
   if (!hits_.empty()) places_->setCurrentRow(0);
@@ -201,6 +205,11 @@ bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void AddSearchKey(QWidget* window, std::function<void()> search) {
+  auto* key = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_F), window);
+  QObject::connect(key, &QShortcut::activated, window, std::move(search));
 }
 
 }  // namespace nadrasil

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,5 +49,8 @@ class SearchWindow : public QDialog {
   QListWidget* places_;
   std::optional<ChapterRequest> chosen_;
 };
+
+// Ctrl+F in the window runs `search` (which opens the search window over it).
+void AddSearchKey(QWidget* window, std::function<void()> search);
 
 }  // namespace nadrasil

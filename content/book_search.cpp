@@ -65,12 +65,14 @@ std::u16string VerseText(const VerseLine& verse) {
 
 std::vector<SearchSource> BookSearchSources(const ContentStore& store) {
   std::vector<SearchSource> sources;
+  const std::vector<VerseLine> verses = store.Verses();  // in chapter order
+  auto verse = verses.begin();
   for (int chapter = 0; chapter < ChapterCount; ++chapter) {
     // A chapter's verses, then its commentary, as its window shows them.
     // A row whose text the table leaves out has nothing to find.
-    for (const VerseLine& verse : store.VersesOf(chapter))
-      if (std::u16string text = VerseText(verse); !text.empty())
-        sources.push_back({chapter, SearchSource::Kind::Verse, verse.row, std::move(text)});
+    for (; verse != verses.end() && verse->chapter == chapter; ++verse)
+      if (std::u16string text = VerseText(*verse); !text.empty())
+        sources.push_back({chapter, SearchSource::Kind::Verse, verse->row, std::move(text)});
     sources.push_back({chapter, SearchSource::Kind::Commentary, 0, store.CommentaryOf(chapter)});
   }
   return sources;

@@ -69,13 +69,17 @@ std::vector<VerseLine> ContentStore::VersesOf(int chapter) const {
   if (!IsValidChapter(chapter))
     throw ContentError("VerseTable: there is no chapter " + std::to_string(chapter) +
                        "; chapters run from 0 to " + std::to_string(ChapterCount - 1));
-  const AssetId id{AssetKind::VerseTable};
-  const Bytes bytes = AssetBytes(id);
-  std::vector<VerseLine> lines = DecodeAsset(id, [&] {
-    return ParseVerseTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  });
+  std::vector<VerseLine> lines = Verses();
   std::erase_if(lines, [chapter](const VerseLine& line) { return line.chapter != chapter; });
   return lines;
+}
+
+std::vector<VerseLine> ContentStore::Verses() const {
+  const AssetId id{AssetKind::VerseTable};
+  const Bytes bytes = AssetBytes(id);
+  return DecodeAsset(id, [&] {
+    return ParseVerseTable({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  });
 }
 
 }  // namespace nadrasil

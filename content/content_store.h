@@ -32,6 +32,8 @@ class ContentStore {
   Bytes ClipOf(int chapter) const;                 // the RIFF WAVE file
   // The chapter's verse lines in row order, each with the span of ClipOf(chapter) reciting it.
   std::vector<VerseLine> VersesOf(int chapter) const;
+  // Every chapter's verse lines, in chapter and row order.
+  std::vector<VerseLine> Verses() const;
 
  private:
   AssetTable assets_;

@@ -31,8 +31,7 @@ char16_t Folded(char16_t c) {
 }
 // clang-format on
 
-}  // namespace
-
+// The query as the texts are folded for matching; empty when nothing in it is matched on.
 std::u16string FoldForSearch(std::u16string_view text) {
   std::u16string folded;
   folded.reserve(text.size());
@@ -40,6 +39,8 @@ std::u16string FoldForSearch(std::u16string_view text) {
     if (!IsIgnored(c)) folded.push_back(Folded(c));
   return folded;
 }
+
+}  // namespace
 
 SearchableText::SearchableText(std::u16string_view text) : text_(text) {
   folded_.reserve(text.size());
@@ -67,10 +68,6 @@ std::vector<TextRange> SearchableText::Find(std::u16string_view query) const {
     at = last;
   }
   return found;
-}
-
-std::vector<TextRange> FindInText(std::u16string_view text, std::u16string_view query) {
-  return SearchableText(text).Find(query);
 }
 
 }  // namespace nadrasil

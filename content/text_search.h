@@ -37,10 +37,4 @@ class SearchableText {
   std::vector<std::uint32_t> origin_;  // for each folded character, its offset in text_
 };
 
-// The query as the texts are folded for matching; empty when nothing in it is matched on.
-std::u16string FoldForSearch(std::u16string_view text);
-
-// Matches in one text; a convenience over SearchableText for a text searched once.
-std::vector<TextRange> FindInText(std::u16string_view text, std::u16string_view query);
-
 }  // namespace nadrasil

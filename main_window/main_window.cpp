@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <algorithm>
 #include <utility>
 
@@ -69,8 +68,7 @@ MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
     });
     hotspots_.push_back(hotspot);
   }
-  auto* search = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_F), this);
-  connect(search, &QShortcut::activated, this, &MainWindow::Search);
+  AddSearchKey(this, [this] { Search(); });
   AddGuideKey(this);
 
   // The client area, not the frame, goes to its fixed place on the screen.

@@ -52,7 +52,8 @@ TEST(TextSearch, MatchesAsAReaderTypes) {
     {"Latin in either case", u"Nadrasil", u"nadRASIL", {{0, 8}}},
   };
   // clang-format on
-  for (const MatchCase& c : cases) EXPECT_EQ(FindInText(c.text, c.query), c.expected) << c.what;
+  for (const MatchCase& c : cases)
+    EXPECT_EQ(SearchableText(c.text).Find(c.query), c.expected) << c.what;
 }
 
 TEST(BookSearch, NamesTheLineAndWhereInItTheMatchIs) {
