@@ -35,7 +35,10 @@ TEST(TextSearch, MatchesAsAReaderTypes) {
     {"hamza below matches bare alef", u"إدغام", u"ادغام", {{0, 5}}},
     {"madda matches bare alef", u"القرآن", u"القران", {{0, 6}}},
     {"bare alef matches madda", u"القران", u"القرآن", {{0, 6}}},
-    {"alef forms match each other", u"أإآ", u"آأإ", {{0, 3}}},
+    // ٱلحمد : the opening alef is an alef wasla (U+0671), as the Qur'an's script writes it.
+    {"alef wasla matches bare alef", u"\u0671\u0644\u062D\u0645\u062F", u"الحمد", {{0, 5}}},
+    {"bare alef matches alef wasla", u"الحمد", u"\u0671\u0644\u062D\u0645\u062F", {{0, 5}}},
+    {"alef forms match each other", u"أإآ\u0671", u"\u0671آأإ", {{0, 4}}},
     {"alef maqsura matches yeh", u"موسى", u"موسي", {{0, 4}}},
     {"yeh matches alef maqsura", u"فيه", u"فىه", {{0, 3}}},
     {"teh marbuta matches heh", u"الهمزة", u"الهمزه", {{0, 6}}},
