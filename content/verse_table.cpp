@@ -32,8 +32,8 @@ std::optional<std::uint32_t> Number(std::string_view text, std::uint32_t largest
 }
 
 // Strict UTF-8 to UTF-16: no overlong forms, surrogates or code points past U+10FFFF, and no
-// control characters. Written here because the content layer has no text library to lean on
-// (the standard's converters are deprecated), and the rules are few.
+// control characters (C0, DEL or C1). Written here because the content layer has no text
+// library to lean on (the standard's converters are deprecated), and the rules are few.
 std::optional<std::u16string> Utf16(std::string_view utf8) {
   std::u16string text;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -60,7 +60,7 @@ std::optional<std::u16string> Utf16(std::string_view utf8) {
     i += std::size_t(extra) + 1;
     if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
       return std::nullopt;
-    if (point < 0x20 || point == 0x7F) return std::nullopt;
+    if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return std::nullopt;
     if (point >= 0x10000) {
       point -= 0x10000;
       text += char16_t(0xD800 + (point >> 10));

@@ -30,6 +30,18 @@ TEST(VerseTable, ReadsLinesSkippingCommentsAndDecodingTheHalfLines) {
   EXPECT_EQ(ParseVerseTable("5\t1\t1\t2\t\t").size(), 1u);
 }
 
+// The edges of each form, just inside what the reader refuses: the first code point of two, three
+// and four bytes, the last below and the first above the surrogates, the last code point.
+TEST(VerseTable, ReadsTheCodePointsAtTheEdgesOfEachForm) {
+  const std::string text =
+      "1\t1\t0\t9\t\xC2\xA0\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\t"
+      "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\x7E\n";
+  const std::vector<VerseLine> lines = ParseVerseTable(text);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].firstHalf, u"\u00A0\u0800\uD7FF\uE000\uFFFD");
+  EXPECT_EQ(lines[0].secondHalf, u"\U00010000\U0010FFFF~");
+}
+
 TEST(VerseTable, WritesWhatItReadsBack) {
   const std::vector<VerseLine> lines{{3, 1, 100, 200, u"\u0648\u064E\u0627", u"\U0001F600"},
                                      {3, 2, 300, 400, u"", u"\u0628"},
@@ -83,10 +95,24 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTable{"chapter starts at row 2", Good + "3\t2\t30\t40\t\t\n", 3, "should be row 1"},
         BrokenTable{"chapters out of order", Good + "1\t1\t30\t40\t\t\n", 3, "follows chapter 2"},
         BrokenTable{"Latin-1 text", "2\t1\t10\t20\t\xE9\t\n", 1, "not UTF-8"},
+        // '/' in two, three and four bytes; U+07FF and U+FFFF one byte too long.
         BrokenTable{"overlong slash", "2\t1\t10\t20\t\xC0\xAF\t\n", 1, "not UTF-8"},
+        BrokenTable{"overlong slash in three", "2\t1\t10\t20\t\xE0\x80\xAF\t\n", 1, "not UTF-8"},
+        BrokenTable{"overlong slash in four", "2\t1\t10\t20\t\xF0\x80\x80\xAF\t\n", 1, "not UTF-8"},
+        BrokenTable{"overlong U+07FF", "2\t1\t10\t20\t\xE0\x9F\xBF\t\n", 1, "not UTF-8"},
+        BrokenTable{"overlong U+FFFF", "2\t1\t10\t20\t\xF0\x8F\xBF\xBF\t\n", 1, "not UTF-8"},
+        // The first and the last surrogate, U+D800 and U+DFFF.
         BrokenTable{"surrogate", "2\t1\t10\t20\t\xED\xA0\x80\t\n", 1, "not UTF-8"},
+        BrokenTable{"last surrogate", "2\t1\t10\t20\t\xED\xBF\xBF\t\n", 1, "not UTF-8"},
+        // U+110000, one past the last code point, and the largest a four-byte form can hold.
+        BrokenTable{"past U+10FFFF", "2\t1\t10\t20\t\xF4\x90\x80\x80\t\n", 1, "not UTF-8"},
+        BrokenTable{"four bytes at most", "2\t1\t10\t20\t\xF7\xBF\xBF\xBF\t\n", 1, "not UTF-8"},
         BrokenTable{"cut short", "2\t1\t10\t20\t\xD8\t\n", 1, "not UTF-8"},
-        BrokenTable{"control character", "2\t1\t10\t20\t\x01\t\n", 1, "control"}),
+        BrokenTable{"control character", "2\t1\t10\t20\t\x01\t\n", 1, "control"},
+        BrokenTable{"delete", "2\t1\t10\t20\t\x7F\t\n", 1, "control"},
+        // U+0080 and U+009F, the first and last of the second block of controls.
+        BrokenTable{"C1 control", "2\t1\t10\t20\t\xC2\x80\t\n", 1, "control"},
+        BrokenTable{"last C1 control", "2\t1\t10\t20\t\xC2\x9F\t\n", 1, "control"}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& c : name)
