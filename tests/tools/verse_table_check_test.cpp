@@ -106,6 +106,18 @@ TEST(VerseTableCheck, RefusesEachBrokenTableNamingItsChapterRowAndRule) {
   }
 }
 
+// At the limit: a verse of two seconds, 16,000 samples, is long enough; one sample less is not,
+// and the refusal does not round it up to two seconds.
+TEST(VerseTableCheck, AVerseOfTwoSecondsIsLongEnoughAndOneSampleLessIsNot) {
+  Lines lines = testing::FixtureVerseLines();
+  const auto line = Find(lines, 3, 2);
+  line->lastSample = line->firstSample + 15999;
+  EXPECT_EQ(Check(lines, nullptr), Violations{});
+  line->lastSample -= 1;
+  EXPECT_EQ(Check(lines, nullptr),
+            Violations{"chapter 3 row 2: lasts 1.999 s, too short for a verse (at least 2.000 s)"});
+}
+
 TEST(VerseTableCheck, ATableThatDoesNotReadIsRefusedWithItsLine) {
   const std::string text = "# columns\n3\t1\t10\n";
   const Violations violations =

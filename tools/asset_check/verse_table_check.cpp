@@ -17,9 +17,14 @@ std::string Place(int chapter, int row) {
   return "chapter " + std::to_string(chapter) + " row " + std::to_string(row) + ": ";
 }
 
+// Rounded down to the millisecond, so that a verse one sample short of the shortest length does
+// not read as that length.
 std::string Seconds(std::uint32_t samples) {
+  const std::uint64_t milliseconds = std::uint64_t(samples) * 1000 / ClipSampleRate;
   char text[32];
-  std::snprintf(text, sizeof text, "%.3f s", double(samples) / ClipSampleRate);
+  std::snprintf(text, sizeof text, "%llu.%03llu s",
+                static_cast<unsigned long long>(milliseconds / 1000),
+                static_cast<unsigned long long>(milliseconds % 1000));
   return text;
 }
 
