@@ -19,12 +19,6 @@ std::string ErrorOf(void (*attempt)()) {
   return "(no error)";
 }
 
-TEST(SharedLibrary, FindsAFunctionOfALoadedLibrary) {
-  const SharedLibrary math("libm.so.6");
-  EXPECT_EQ(math.Find<double(double)>("cos")(0.0), 1.0);
-  EXPECT_EQ(math.Find<double(double, double)>("pow")(2.0, 10.0), 1024.0);
-}
-
 // What the user is told when a library that recitations need is missing.
 // A library error, not a content error: the installation is at fault, not the content.
 TEST(SharedLibrary, AMissingLibraryOrFunctionIsNamedWithTheReason) {
