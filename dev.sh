@@ -66,6 +66,7 @@ case "${1:-}" in
   test)
     install_missing "${reader_packages[@]}" "${test_packages[@]}"
     tools/style/check_format.sh
+    tools/style/check_include_direction.py
     tools/windows/check_layers.sh build/windows-layers
     cmake --preset dev
     cmake --build --preset dev -j "$jobs"
