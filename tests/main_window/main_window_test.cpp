@@ -421,6 +421,7 @@ class ChapterToChapterTest : public MainWindowKeyboardTest {
     probe.setInterval(5);
     std::size_t next = 0;
     QPointer<QWidget> last;
+    stayedOpen_ = false;
     QObject::connect(&probe, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal || !modal->isVisible() || modal == last || !modal->focusWidget()) return;
@@ -429,6 +430,9 @@ class ChapterToChapterTest : public MainWindowKeyboardTest {
       if (next < keys.size()) {
         const QKeyCombination key = keys[next++];
         QTest::keyClick(modal->windowHandle(), key.key(), key.keyboardModifiers());
+        if (next == keys.size())
+          stayedOpen_ =
+              last == modal && modal->isVisible() && QApplication::activeModalWidget() == modal;
       }
       if (last && last->isVisible() && next >= keys.size()) last->close();
     });
@@ -437,6 +441,10 @@ class ChapterToChapterTest : public MainWindowKeyboardTest {
     probe.stop();
     return seen;
   }
+
+  // Whether the window the last key was pressed in was still open after it: the same object,
+  // shown and modal.
+  bool stayedOpen_ = false;
 };
 
 TEST_F(ChapterToChapterTest, NextAndPreviousOpenTheNeighbourAsTheTableOfContentsWould) {
@@ -459,6 +467,7 @@ TEST_F(ChapterToChapterTest, NothingHappensAtTheLastAndTheFirstChapter) {
     EXPECT_EQ(Visit(first, {key}),
               (QStringList{QString::fromLatin1(EntryAt(first)->WindowName.data(),
                                                EntryAt(first)->WindowName.size())}));
+    EXPECT_TRUE(stayedOpen_) << "neither closed nor closed and opened again";
     EXPECT_EQ(Focused(), PixelHotspots[first].name);
   }
 }
