@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QWindow>
 #include <array>
+#include <variant>
 
 #include "chapter_window/centring.h"
 #include "chapter_window/chapter_controls.h"
@@ -99,6 +100,18 @@ void ChapterDialog::AddKeys() {
 
 CommentaryBox* ChapterDialog::Commentary() const {
   return static_cast<CommentaryBox*>(Control(ControlRole::CommentaryBox));
+}
+
+void ChapterDialog::ShowOnOpening(const ChapterPlace& place) {
+  if (const auto* words = std::get_if<CommentaryPlace>(&place)) {
+    Commentary()->ShowOnOpening(*words);
+    Commentary()->setFocus();
+    return;
+  }
+  // The picture takes no focus; the control that plays its verses does, and names the one found.
+  auto* recitation = static_cast<RecitationControl*>(Control(ControlRole::RecitationControl));
+  recitation->ShowFound(std::get<VersePlace>(place).row);
+  recitation->setFocus();
 }
 
 void ChapterDialog::GoToNeighbour(int step) {

@@ -35,6 +35,10 @@ class ChapterDialog : public QDialog {
   QWidget* FirstInFocusOrder() const { return focusOrder_.front(); }
   CommentaryBox* Commentary() const;
 
+  // Opens showing what a search found: a stretch of the commentary selected, with the focus in
+  // the commentary, or a verse outlined on the picture, with the focus on the recitation control.
+  void ShowOnOpening(const ChapterPlace& place);
+
   // Where the reader asked to go on leaving, if anywhere.
   const std::optional<ChapterRequest>& Request() const { return request_; }
 

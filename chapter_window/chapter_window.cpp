@@ -14,14 +14,13 @@ ChapterWindow::ChapterWindow(const ContentStore& store, AudioOutput& output)
 ChapterWindow::~ChapterWindow() = default;
 
 std::optional<ChapterRequest> ChapterWindow::Open(int chapter, QWidget* owner,
-                                                  std::optional<CommentaryPlace> place) {
+                                                  std::optional<ChapterPlace> place) {
   const ChapterEntry* entry = EntryAt(chapter);
   if (!entry) return std::nullopt;
   window_ = std::make_unique<ChapterDialog>(*entry, store_, output_, lastFrame_, owner);
   window_->Centre();
   if (place) {
-    window_->Commentary()->ShowOnOpening(*place);
-    window_->Commentary()->setFocus();
+    window_->ShowOnOpening(*place);
   } else {
     window_->FirstInFocusOrder()->setFocus();
   }

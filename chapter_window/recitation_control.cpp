@@ -39,6 +39,8 @@ const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح ال
 // What the description says while a verse is marked, before the verse's name.
 const char16_t Reciting[] = u"يُتلى الآن: ";
 const char16_t LearnersTurn[] = u"دورك: ";
+// Before the name of a verse a search found.
+const char16_t FoundVerse[] = u"نتيجة البحث: ";
 
 // The right-button menu, in order; the first entry is the default.
 struct Verb {
@@ -110,7 +112,8 @@ void RecitationControl::StopPlaying() {
 
 void RecitationControl::Recite(const Recital& recital) {
   HideNote();
-  follower_->Stop();  // whatever played before no longer shows
+  follower_->Stop();       // whatever played before no longer shows,
+  ShowMark(std::nullopt);  // nor a verse found
   if (decodingFailed_) {
     ShowCannotPlay();
   } else if (clip_) {
@@ -132,6 +135,14 @@ void RecitationControl::ShowVersesOn(VersePicture* picture) {
   QStringList names;
   for (const VerseLine& verse : verses_) names << VerseName(verse);
   picture->setAccessibleDescription(names.join(QString::fromUtf16(u"؛ ")));
+}
+
+void RecitationControl::ShowFound(int row) {
+  const auto verse = VerseOfRow(row);
+  if (!verse || !picture_) return;
+  picture_->SetFound(row);
+  setAccessibleDescription(QString::fromUtf16(FoundVerse) + VerseName(verses_[*verse]));
+  NotifyAccessibleDescriptionChanged(this);
 }
 
 std::optional<std::size_t> RecitationControl::VerseOfRow(int row) const {

@@ -38,7 +38,8 @@ class VersePicture;
 // one verse, once or repeated, the whole chapter followed along, and talqeen, each also slowly.
 // Its menu holds these and one submenu per verse; the digit keys play a verse, and a screen
 // reader hears, in its description, which verse plays. Stop, any other play or closing the
-// window ends them, and the picture is then the stored one again.
+// window ends them, and the picture is then the stored one again. A verse a search found is
+// outlined on the picture and named in the description until the next play.
 class RecitationControl : public QFrame, public AccessibleActions {
   Q_OBJECT
 
@@ -64,6 +65,8 @@ class RecitationControl : public QFrame, public AccessibleActions {
 
   // The picture whose rows the verse verbs mark and whose clicks and right clicks ask for them.
   void ShowVersesOn(VersePicture* picture);
+  // Outlines the verse of picture row `row` that a search found, and names it in the description.
+  void ShowFound(int row);
   const std::vector<VerseLine>& Verses() const { return verses_; }
 
   // Whether the clip is heard now, as far as the control knows: from a play until the clip's

@@ -182,8 +182,14 @@ void SearchWindow::ChooseItem(QListWidgetItem* item) {
   const BookHit& hit = hits_[item->data(Qt::UserRole).toULongLong()];
   const SearchSource& source = book_.Source(hit.source);
   ChapterRequest request{source.chapter, std::nullopt};
-  if (source.kind == SearchSource::Kind::Commentary)
-    request.place = CommentaryPlace{hit.line, hit.inLine.begin, hit.inLine.end};
+  switch (source.kind) {
+    case SearchSource::Kind::Commentary:
+      request.place = CommentaryPlace{hit.line, hit.inLine.begin, hit.inLine.end};
+      break;
+    case SearchSource::Kind::Verse:
+      request.place = VersePlace{source.row};
+      break;
+  }
   chosen_ = request;
   accept();
 }

@@ -25,6 +25,13 @@ const MarkLook& LookOf(VersePhase phase) {
   return phase == VersePhase::Recited ? RecitedLook : LearnersTurnLook;
 }
 
+// The outline of a verse found, seen at rest: dark enough to stand out from the lightest and the
+// greyest ground of a row by more than 3 to 1, and of a hue no play mark has. Its width is what
+// a row keeps free of ink at its edges: its own rule and the line under it at the top, two lines
+// at the bottom, and the margins at either end.
+const QColor FoundOutline(170, 40, 0);
+constexpr int FoundOutlineWidth = 2;
+
 }  // namespace
 
 VersePicture::VersePicture(const QPixmap& picture, QWidget* parent) : QLabel(parent) {
@@ -46,25 +53,40 @@ std::optional<int> VersePicture::RowAt(QPoint point) const {
 }
 
 void VersePicture::SetMark(std::optional<VerseMark> mark) {
+  SetFound(std::nullopt);
   if (mark == mark_) return;
   if (mark_) update(RowRect(mark_->row));
   mark_ = mark;
   if (mark_) update(RowRect(mark_->row));
 }
 
+void VersePicture::SetFound(std::optional<int> row) {
+  if (row == found_) return;
+  if (found_) update(RowRect(*found_));
+  found_ = row;
+  if (found_) update(RowRect(*found_));
+}
+
 void VersePicture::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  if (!mark_) return;
-  const QRect row = RowRect(mark_->row);
-  if (!event->rect().intersects(row)) return;
-  const MarkLook& look = LookOf(mark_->phase);
-  QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-  painter.fillRect(row, look.tint);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (look.barWidth > 0)
-    painter.fillRect(QRect(row.right() + 1 - look.barWidth, row.top(), look.barWidth, row.height()),
-                     look.bar);
+  if (mark_ && event->rect().intersects(RowRect(mark_->row))) {
+    const QRect row = RowRect(mark_->row);
+    const MarkLook& look = LookOf(mark_->phase);
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.fillRect(row, look.tint);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (look.barWidth > 0)
+      painter.fillRect(
+          QRect(row.right() + 1 - look.barWidth, row.top(), look.barWidth, row.height()), look.bar);
+  }
+  if (found_ && event->rect().intersects(RowRect(*found_))) {
+    const QRect row = RowRect(*found_);
+    const int inset = FoundOutlineWidth;
+    QPainter painter(this);
+    painter.setClipRegion(QRegion(row) - QRegion(row.adjusted(inset, inset, -inset, -inset)));
+    painter.fillRect(row, FoundOutline);
+  }
 }
 
 void VersePicture::mousePressEvent(QMouseEvent* event) {

@@ -12,7 +12,8 @@ namespace nadrasil {
 // The chapter's verse picture, one verse line to a row. A click on a row asks for that verse, a
 // right click for its menu. While a verse verb plays it marks the row being heard with a soft
 // band, or, during the learner's turn in talqeen, with a band of another tint and a bar at the
-// line's start; unmarked it is exactly the stored picture. Takes no focus.
+// line's start. The row of a verse a search found has a strong outline round it, over the row's
+// rules and margins, never its ink. Unmarked it is exactly the stored picture. Takes no focus.
 class VersePicture : public QLabel {
   Q_OBJECT
 
@@ -22,9 +23,13 @@ class VersePicture : public QLabel {
   // How many of the picture's rows are verse lines; none until told.
   void SetVerseRows(int rows) { rows_ = rows; }
 
-  // Marks a row, or none; repaints only the rows that change.
+  // Marks a row, or none; repaints only the rows that change. Either way the outline of a verse
+  // found goes: what plays now is what the picture shows.
   void SetMark(std::optional<VerseMark> mark);
   std::optional<VerseMark> Mark() const { return mark_; }
+
+  // Outlines the row of a verse a search found, or none.
+  void SetFound(std::optional<int> row);
 
   // The verse row under a point of the widget, 1 for the top row; none beyond the verse rows.
   std::optional<int> RowAt(QPoint point) const;
@@ -45,6 +50,7 @@ class VersePicture : public QLabel {
  private:
   int rows_ = 0;
   std::optional<VerseMark> mark_;
+  std::optional<int> found_;
   std::optional<int> pressedRow_;
 };
 

@@ -77,11 +77,6 @@ MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
 
 MainWindow::~MainWindow() = default;
 
-const ChapterWindow* MainWindow::ChapterSlot(int chapter) const {
-  if (chapter < 0 || chapter >= ChapterCount) return nullptr;
-  return slots_[chapter].get();
-}
-
 void MainWindow::paintEvent(QPaintEvent*) {
   // Once painted, the window's pixels are kept by Qt's backing store, which also serves exposes;
   // the picture is let go then, and decoded again for the rare repaint (a resize, a new screen).

@@ -29,9 +29,6 @@ class MainWindow : public QWidget {
   MainWindow(const ContentStore& store, AudioOutput& output);
   ~MainWindow() override;
 
-  // The chapter window object of a chapter, or nullptr before its hotspot was first clicked.
-  const ChapterWindow* ChapterSlot(int chapter) const;
-
   // Opens the search window and the chapter chosen there, if any.
   void Search();
 

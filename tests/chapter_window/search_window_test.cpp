@@ -5,18 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string>
+#include <variant>
 
 #include "chapter_window/commentary_box.h"
+#include "chapter_window/verse_picture.h"
+#include "content/chapter_catalogue.h"
+#include "qt_support/conversions.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
+#include "tests/support/qt_image_readers.h"
 
 namespace nadrasil {
 namespace {
@@ -28,6 +38,85 @@ using testing::WithModalWindow;
 const QString Chapter3Title = QString::fromUtf16(u"حكم الساكن قبل الهمز");
 const QString WordInBook = QString::fromUtf16(u"التـعريف");
 const QString WordTyped = QString::fromUtf16(u"التعريف");
+
+// A word of a verse, the verse's row in its chapter's verse picture and one of its half-lines, as
+// the book's verse table has them.
+struct VerseHit {
+  const char16_t* typed;
+  int chapter;
+  int row;
+  const char16_t* halfLine;
+};
+const VerseHit VerseHits[] = {
+    {u"المعارج", 0, 3, u"يَرْقَى بِهِ القَارِئُ فِي المَعَارِجِ"},  // between rows, in the introduction
+    {u"محقق", 3, 2, u"وَالهَمْزُ فِي أَوَّلِهِ مُحَقَّقُ"},           // the last row, the empty frame below
+};
+
+// A verse picture's rows, and the rules that are not ink: each row's top line, the frame's two
+// columns and the rule between the half-lines.
+constexpr int RowHeight = 32;
+constexpr int MiddleRule = 277;
+bool OnARule(const QImage& picture, int x, int y) {
+  return y % RowHeight == 0 || x == 0 || x == MiddleRule || x == picture.width() - 1;
+}
+
+// Relative luminance and contrast ratio as the Web Content Accessibility Guidelines define them.
+double Luminance(QRgb pixel) {
+  const auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) +
+         0.0722 * linear(qBlue(pixel));
+}
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The picture shown against the stored one, with verse row `row` outlined: nothing else changed,
+// an outline closed round the row that stands out from the row's ground by 3:1 at least, and
+// every pixel of the verse's ink as it was.
+void ExpectOnlyRowOutlined(const QImage& shown, const QImage& stored, int row) {
+  ASSERT_EQ(shown.size(), stored.size());
+  const int top = (row - 1) * RowHeight;
+  const int bottom = top + RowHeight;
+  double ground = 0;
+  int grounds = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < stored.width(); ++x)
+      if (qGray(stored.pixel(x, y)) > 180) ground += Luminance(stored.pixel(x, y)), ++grounds;
+  ASSERT_GT(grounds, 1000);
+  ground /= grounds;
+
+  const auto changed = [&](int x, int y) { return shown.pixel(x, y) != stored.pixel(x, y); };
+  int elsewhere = 0, inkCovered = 0;
+  double weakest = 21;
+  for (int y = 0; y < stored.height(); ++y)
+    for (int x = 0; x < stored.width(); ++x) {
+      if (!changed(x, y)) continue;
+      if (y < top || y >= bottom) {
+        ++elsewhere;
+        continue;
+      }
+      weakest = std::min(weakest, Contrast(Luminance(shown.pixel(x, y)), ground));
+      inkCovered += !OnARule(stored, x, y) && qGray(stored.pixel(x, y)) < 110;
+    }
+  EXPECT_EQ(elsewhere, 0) << "every other row as stored";
+  EXPECT_EQ(inkCovered, 0) << "the verse's ink as stored";
+  EXPECT_GE(weakest, 3.0) << "the outline against the row's ground";
+  // Closed: along the row's top and bottom edges and down both of its ends.
+  constexpr int Edge = 4;
+  const auto changedIn = [&](QRect area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (changed(x, y)) return true;
+    return false;
+  };
+  int gaps = 0;
+  for (int x = 0; x < stored.width(); ++x)
+    gaps += !changedIn(QRect(x, top, 1, Edge)) + !changedIn(QRect(x, bottom - Edge, 1, Edge));
+  for (int y = top; y < bottom; ++y)
+    gaps += !changedIn(QRect(0, y, Edge, 1)) + !changedIn(QRect(stored.width() - Edge, y, Edge, 1));
+  EXPECT_EQ(gaps, 0) << "an outline all round the row";
+}
 
 // Types the text as key presses carrying Arabic characters (QTest's own typing knows only ASCII).
 void Type(QWidget* field, const QString& text) {
@@ -70,8 +159,10 @@ TEST_F(SearchWindowTest, ListsEachPlaceWithItsChapterAndLineAndChoosesOneWithEnt
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(chosen->chapter, 3);
   ASSERT_TRUE(chosen->place.has_value());
-  EXPECT_EQ(chosen->place->line, 1);
-  EXPECT_EQ(chosen->place->end - chosen->place->begin, static_cast<std::size_t>(WordInBook.size()));
+  const auto* place = std::get_if<CommentaryPlace>(&*chosen->place);
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(place->line, 1);
+  EXPECT_EQ(place->end - place->begin, static_cast<std::size_t>(WordInBook.size()));
 }
 
 TEST_F(SearchWindowTest, NothingFoundAndNothingTypedListNothingAndChooseNothing) {
@@ -99,6 +190,86 @@ TEST_F(SearchWindowTest, AChapterOpenedAtAPlaceShowsItSelectedInViewWithTheFocus
                     EXPECT_EQ(box->textCursor().selectedText(), WordInBook);
                     EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect()));
                   });
+}
+
+// A verse chosen among the places found opens its chapter with its row outlined on the verse
+// picture and the verse named to a screen reader by the control that has the focus, the one that
+// plays it; a play, or closing the window, ends both.
+TEST_F(SearchWindowTest, AVerseFoundOpensOutlinedAndNamedUntilTheNextPlay) {
+  const QString howToPlay =
+      QString::fromUtf16(u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة");
+  for (const VerseHit& hit : VerseHits) {
+    SCOPED_TRACE(hit.chapter);
+    const QString place = ToQString(EntryAt(hit.chapter)->Title).trimmed() +
+                          QString::fromUtf16(u"، البيت %1:").arg(hit.row);
+    const auto chosen =
+        TypeAndPress(QString::fromUtf16(hit.typed), Qt::Key_Return, [&](SearchWindow& window) {
+          for (int i = 0; i < window.Places()->count(); ++i)
+            if (window.Places()->item(i)->text().startsWith(place)) {
+              window.Places()->setCurrentRow(i);
+              return;
+            }
+          ADD_FAILURE() << "not listed: " << place.toStdString();
+        });
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->chapter, hit.chapter);
+    ASSERT_TRUE(chosen->place.has_value());
+    const auto* verse = std::get_if<VersePlace>(&*chosen->place);
+    ASSERT_NE(verse, nullptr);
+    EXPECT_EQ(verse->row, hit.row);
+
+    const QImage stored =
+        testing::QtReadJpeg(store_.AssetBytes({AssetKind::VerseImage, hit.chapter}))
+            .convertToFormat(QImage::Format_RGB32);
+    const QString halfLine = QString::fromUtf16(hit.halfLine);
+    ChapterWindow chapter(store_, output_);
+    const auto shown = [](QWidget* window) {
+      return window->findChild<QWidget*>("Image1")->grab().toImage().convertToFormat(
+          QImage::Format_RGB32);
+    };
+    WithModalWindow([&] { chapter.Open(chosen->chapter, nullptr, chosen->place); },
+                    [&](QWidget* window) {
+                      QWidget* control = window->findChild<QWidget*>("OLE1");
+                      ASSERT_NE(control, nullptr);
+                      ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }));
+                      ExpectOnlyRowOutlined(shown(window), stored, hit.row);
+
+                      QAccessibleInterface* told = QAccessible::queryAccessibleInterface(control);
+                      ASSERT_NE(told, nullptr);
+                      EXPECT_TRUE(told->text(QAccessible::Description).contains(halfLine))
+                          << told->text(QAccessible::Description).toStdString();
+
+                      // The double-click's play, which marks no verse, still ends the outline.
+                      QTest::keyClick(control, Qt::Key_Return);
+                      EXPECT_TRUE(shown(window) == stored) << "the stored picture after a play";
+                      EXPECT_EQ(told->text(QAccessible::Description).toStdString(),
+                                howToPlay.toStdString());
+                    });
+    WithModalWindow([&] { chapter.Open(chosen->chapter, nullptr); },
+                    [&](QWidget* window) {
+                      EXPECT_TRUE(shown(window) == stored) << "the stored picture on reopening";
+                    });
+  }
+}
+
+// Whichever verse a search finds, its outline leaves the verse's ink and the other rows alone.
+TEST(FoundVerseOutline, EveryVerseRowOfTheBookIsOutlinedClearOfItsInk) {
+  const ContentStore store;
+  for (const ChapterEntry& entry : Catalogue()) {
+    const QImage stored =
+        testing::QtReadJpeg(store.AssetBytes({AssetKind::VerseImage, entry.Number}))
+            .convertToFormat(QImage::Format_RGB32);
+    VersePicture picture(QPixmap::fromImage(stored), nullptr);
+    picture.resize(stored.size());
+    const int rows = static_cast<int>(store.VersesOf(entry.Number).size());
+    ASSERT_GE(rows, 1);
+    for (int row = 1; row <= rows; ++row) {
+      SCOPED_TRACE(std::to_string(entry.Number) + ", row " + std::to_string(row));
+      picture.SetFound(row);
+      ExpectOnlyRowOutlined(picture.grab().toImage().convertToFormat(QImage::Format_RGB32), stored,
+                            row);
+    }
+  }
 }
 
 // Ctrl+F in a chapter window opens the search over it; the place chosen there is where the window

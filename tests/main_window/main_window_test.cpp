@@ -6,8 +6,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -421,6 +424,7 @@ class ChapterToChapterTest : public MainWindowKeyboardTest {
     probe.setInterval(5);
     std::size_t next = 0;
     QPointer<QWidget> last;
+    stayedOpen_ = false;
     QObject::connect(&probe, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal || !modal->isVisible() || modal == last || !modal->focusWidget()) return;
@@ -429,6 +433,9 @@ class ChapterToChapterTest : public MainWindowKeyboardTest {
       if (next < keys.size()) {
         const QKeyCombination key = keys[next++];
         QTest::keyClick(modal->windowHandle(), key.key(), key.keyboardModifiers());
+        if (next == keys.size())
+          stayedOpen_ =
+              last == modal && modal->isVisible() && QApplication::activeModalWidget() == modal;
       }
       if (last && last->isVisible() && next >= keys.size()) last->close();
     });
@@ -437,6 +444,10 @@ class ChapterToChapterTest : public MainWindowKeyboardTest {
     probe.stop();
     return seen;
   }
+
+  // Whether the window the last key was pressed in was still open after it: the same object,
+  // shown and modal.
+  bool stayedOpen_ = false;
 };
 
 TEST_F(ChapterToChapterTest, NextAndPreviousOpenTheNeighbourAsTheTableOfContentsWould) {
@@ -447,7 +458,7 @@ TEST_F(ChapterToChapterTest, NextAndPreviousOpenTheNeighbourAsTheTableOfContents
       Visit(5, {Qt::ControlModifier | Qt::Key_PageUp, Qt::AltModifier | Qt::Key_Left,
                 Qt::AltModifier | Qt::Key_Left, Qt::AltModifier | Qt::Key_Right, Qt::Key_Escape}),
       (QStringList{"frmOptions5", "frmOptions4", "frmOptions5", "frmOptions6", "frmOptions5"}));
-  EXPECT_NE(window_->ChapterSlot(6), nullptr) << "in its slot, as a click would have put it";
+  EXPECT_EQ(Focused(), "mnuViewOptions5");
 }
 
 TEST_F(ChapterToChapterTest, NothingHappensAtTheLastAndTheFirstChapter) {
@@ -459,26 +470,52 @@ TEST_F(ChapterToChapterTest, NothingHappensAtTheLastAndTheFirstChapter) {
     EXPECT_EQ(Visit(first, {key}),
               (QStringList{QString::fromLatin1(EntryAt(first)->WindowName.data(),
                                                EntryAt(first)->WindowName.size())}));
+    EXPECT_TRUE(stayedOpen_) << "neither closed nor closed and opened again";
     EXPECT_EQ(Focused(), PixelHotspots[first].name);
   }
 }
 
-TEST_F(MainWindowTest, ChapterSlotsFillOnFirstClickAndKeepTheirObjects) {
-  for (int n = 0; n < ChapterCount; ++n) EXPECT_EQ(window_->ChapterSlot(n), nullptr) << n;
-  ASSERT_TRUE(ClickOpens(PixelHotspots[4].pixels.center()));
-  const ChapterWindow* four = window_->ChapterSlot(4);
-  ASSERT_NE(four, nullptr);
+// A chapter clicked again, after it was read, played, enlarged and scrolled and another chapter
+// was opened, opens as at first: a new window, silent, at the normal text size and the top, the
+// focus on the back button.
+TEST_F(MainWindowTest, AChapterReopenedFromTheTableOfContentsOpensAsAtFirst) {
+  constexpr int NormalTextPixels = 19;
+  const QPoint four = PixelHotspots[4].pixels.center();
+  QPointer<QWidget> first;
+  const auto opened = [&](QWidget* chapter) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chapter->focusWidget() != nullptr; }));
+    EXPECT_EQ(chapter->focusWidget()->objectName(), "cmdCancel");
+    auto* text = chapter->findChild<QTextEdit*>("Text2");
+    EXPECT_EQ(QFontInfo(text->document()->defaultFont()).pixelSize(), NormalTextPixels);
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(output_.Playing(), nullptr) << "nothing playing";
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(chapter->findChild<QWidget*>("OLE1"))
+                     ->state()
+                     .checked);
+    return text;
+  };
+  WithModalWindow(
+      [&] { QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, four); },
+      [&](QWidget* chapter) {
+        first = chapter;
+        QTextEdit* text = opened(chapter);
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Plus, Qt::ControlModifier);
+        text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+        QWidget* control = chapter->findChild<QWidget*>("OLE1");
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return output_.Playing() != nullptr; }, 5000));
+      });
+  EXPECT_TRUE(first.isNull()) << "closing destroys the window";
   ASSERT_TRUE(ClickOpens(PixelHotspots[9].pixels.center()));
-  EXPECT_EQ(window_->ChapterSlot(4), four) << "kept";
-  EXPECT_EQ(four->Window(), nullptr) << "closed";
-  EXPECT_NE(window_->ChapterSlot(9), nullptr);
-  ASSERT_TRUE(ClickOpens(PixelHotspots[4].pixels.center()));
-  EXPECT_EQ(window_->ChapterSlot(4), four) << "reused, not replaced";
-  for (int n = 0; n < ChapterCount; ++n) {
-    if (n != 4 && n != 9) {
-      EXPECT_EQ(window_->ChapterSlot(n), nullptr) << n;
-    }
-  }
+  const bool reopened =
+      WithModalWindow([&] { QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, four); },
+                      [&](QWidget* chapter) {
+                        EXPECT_EQ(chapter->objectName(), "frmOptions4");
+                        opened(chapter);
+                      });
+  EXPECT_TRUE(reopened);
 }
 
 // The table of contents is painted once: its picture is decoded again for every repaint, so the
@@ -521,7 +558,7 @@ TEST_F(MainWindowTest, TakesNoInputWhileAChapterIsOpen) {
         EXPECT_EQ(QApplication::activeModalWidget(), chapter);
         EXPECT_TRUE(chapter->isVisible());
         EXPECT_TRUE(window_->isVisible());
-        EXPECT_EQ(window_->ChapterSlot(5), nullptr);
+        EXPECT_EQ(window_->findChild<QWidget*>("frmOptions5"), nullptr);
       });
   EXPECT_EQ(windows_seen, 1);
   // Afterwards the main window reacts again.
@@ -559,7 +596,7 @@ TEST_F(MainWindowTest, TheExitWordEndsTheProgramAtOnce) {
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(asked);
   EXPECT_FALSE(window_->isVisible());
-  for (int n = 0; n < ChapterCount; ++n) EXPECT_EQ(window_->ChapterSlot(n), nullptr);
+  EXPECT_TRUE(window_->findChildren<QDialog*>().isEmpty()) << "no chapter window made";
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgram) {
