@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/verse_table.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/synthetic_sound.h"
 #include "tools/nadrasil_assets/commands.h"
 #include "tools/wma/wma_encoder.h"
@@ -35,15 +36,9 @@ class AlignCommand : public ::testing::Test {
   static void TearDownTestSuite() { delete clip_; }
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nadrasil-align-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "03.wav", std::ios::binary)
         .write(reinterpret_cast<const char*>(clip_->data()), std::streamsize(clip_->size()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void WriteTable(const std::string& text) const {
     std::ofstream(dir_ / "verses.tsv", std::ios::binary) << text;
@@ -69,7 +64,8 @@ class AlignCommand : public ::testing::Test {
   }
 
   static std::vector<std::uint8_t>* clip_;
-  fs::path dir_;
+  const nadrasil::testing::ScratchFolder scratch_{"align"};
+  const fs::path dir_ = scratch_.Path();
 };
 std::vector<std::uint8_t>* AlignCommand::clip_ = nullptr;
 

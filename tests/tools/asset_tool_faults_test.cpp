@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tools/wma/pcm_wav.h"
 
 namespace nadrasil::tools {
@@ -110,16 +111,8 @@ std::vector<std::string> Names(const fs::path& folder) {
 // A folder of its own for each case, and a small tmpfs when the test may mount one.
 class AssetToolFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nadrasil-tool-faults-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
   void TearDown() override {
     if (mounted_) umount(full_.c_str());
-    fs::remove_all(dir_);
   }
 
   // A tmpfs of 64 KiB, filled up but for `leftBytes`; false when it cannot be mounted (not root,
@@ -142,7 +135,9 @@ class AssetToolFaults : public ::testing::Test {
     return true;
   }
 
-  fs::path dir_, full_;
+  const nadrasil::testing::ScratchFolder scratch_{"tool-faults"};
+  const fs::path dir_ = scratch_.Path();
+  fs::path full_;
   bool mounted_ = false;
 };
 
