@@ -21,13 +21,15 @@ namespace fs = std::filesystem;
 
 // Chapter 3's clip (295 blocks): a three-second verse from 0.5 s, a pause of 1.2 s, another.
 constexpr int Blocks = 295;
+constexpr std::uint32_t VerseSamples = 8000 * 3;
 constexpr std::uint32_t SecondStart = 8000 * 47 / 10;
 
 class AlignCommand : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::vector<std::int16_t> pcm(4000, 0);
-    const std::vector<std::int16_t> verse = nadrasil::testing::SyntheticVowel(3.0);
+    const std::vector<std::int16_t> verse =
+        nadrasil::testing::SyntheticVowel(VerseSamples / 8000.0);
     pcm.insert(pcm.end(), verse.begin(), verse.end());
     pcm.resize(SecondStart, 0);
     pcm.insert(pcm.end(), verse.begin(), verse.end());
@@ -93,11 +95,17 @@ TEST_F(AlignCommand, WritesTheChaptersSpansKeepingItsTextAndEverythingElse) {
   const std::vector<VerseLine> lines = ParseVerseTable(after);
   ASSERT_EQ(lines.size(), 4u);
   const VerseLine &first = lines[1], &second = lines[2];
-  // The clip carries the recording one encoder delay late; the spans keep 40 ms to spare.
-  EXPECT_NEAR(double(first.firstSample), 4000 + wma::EncoderDelay, 400);
-  EXPECT_NEAR(double(first.lastSample), 28000 + wma::EncoderDelay, 400);
-  EXPECT_NEAR(double(second.firstSample), SecondStart + wma::EncoderDelay, 400);
-  EXPECT_NEAR(double(second.lastSample), SecondStart + 24000 + wma::EncoderDelay, 400);
+  // The clip carries the recording one encoder delay late. Each span holds its verse's sound
+  // whole, and no more than 50 ms of the pause on either side.
+  const auto expectHolds = [](const VerseLine& line, std::uint32_t soundFirst) {
+    const std::uint32_t first = soundFirst + wma::EncoderDelay, last = first + VerseSamples - 1;
+    EXPECT_LE(line.firstSample, first);
+    EXPECT_GE(line.firstSample + 400, first);
+    EXPECT_GE(line.lastSample, last);
+    EXPECT_LE(line.lastSample, last + 400);
+  };
+  expectHolds(first, 4000);
+  expectHolds(second, SecondStart);
   EXPECT_EQ(first.firstHalf, u"\u0628");
   EXPECT_EQ(first.secondHalf, u"c");
   EXPECT_EQ(second.secondHalf, u"d");
