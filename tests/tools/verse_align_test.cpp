@@ -147,6 +147,9 @@ const std::vector<Layout> Layouts{
     {{{3, 3}, {3, 4}, {7, 6}, {5, 4}, {3, 3}}, 0.48, 0.58, 6},
     {{{6, 6}, {3, 4}, {5, 5}, {6, 7}}, 0.55, 0.65, 7},
     {{{4, 3}, {7, 7}}, 0.50, 0.60, 8},
+    // A short last verse whose half-line pause is nearly as long as the verse pause before it:
+    // only the last verse's length tells the two apart.
+    {{{7, 5}, {6, 7}, {3, 4}}, 0.54, 0.61, 83},
     // Soft edges.
     {{{3, 3}}, 0.45, 0.60, 11, true},
     {{{5, 4}, {3, 3}, {6, 6}}, 0.50, 0.60, 12, true},
