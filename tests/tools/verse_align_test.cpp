@@ -35,6 +35,7 @@ struct Layout {
   // Each verse opens on a voiced murmur and closes on a breath, both softer than its vowels but
   // louder than the noise: what is lost when a span starts and ends where the voice clears it.
   bool softEdges = false;
+  bool clicks = false;  // a 20 ms burst in the middle of every pause between verses
 };
 
 // Raised-cosine fades over the first `in` and the last `out` samples, from and to nothing.
@@ -102,7 +103,16 @@ Recitation Recite(const Layout& layout) {
     signal.resize(std::max(signal.size(), at + sound.size()), 0.0);
   };
   for (std::size_t verse = 0; verse < layout.wordsPerHalf.size(); ++verse) {
-    if (verse > 0) silence(layout.versePause * uniform(0.85, 1.15));
+    if (verse > 0) {
+      const std::size_t pauseStart = signal.size();
+      silence(layout.versePause * uniform(0.85, 1.15));
+      if (layout.clicks) {
+        // A click of the tongue or the microphone: a burst as loud as the voice's peaks.
+        const std::size_t middle = (pauseStart + signal.size()) / 2;
+        for (std::size_t n = middle - Rate / 100; n < middle + Rate / 100; ++n)
+          signal[n] = uniform(-12000, 12000);
+      }
+    }
     VerseSpan span{std::uint32_t(signal.size()), 0};
     if (layout.softEdges) {
       addSoft(signal.size(), Murmur(uniform(0.06, 0.14), uniform(100, 130)));
@@ -155,6 +165,9 @@ const std::vector<Layout> Layouts{
     {{{5, 4}, {3, 3}, {6, 6}}, 0.50, 0.60, 12, true},
     {{{4, 4}, {6, 5}, {3, 4}, {5, 5}, {4, 3}}, 0.50, 0.62, 13, true},
     {{{6, 6}, {3, 3}, {5, 6}, {4, 4}}, 0.52, 0.60, 14, true},
+    // Clicks in the pauses between verses.
+    {{{4, 4}, {5, 6}, {3, 4}}, 0.50, 0.60, 21, false, true},
+    {{{5, 5}, {3, 3}, {6, 6}, {4, 5}}, 0.50, 0.62, 22, true, true},
 };
 
 struct Heard {
