@@ -1,12 +1,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Writes the stand-in content afresh into WORK and compares it with the committed assets byte
-# for byte, file for file. Run with -DGENERATOR=... -DASSETS=... -DWORK=...
+# Writes the stand-in content afresh into a folder of this run's own inside WORK_IN, compares it
+# with the committed assets byte for byte, file for file, and removes it. Two runs at once never
+# share a folder. Run with -DGENERATOR=... -DASSETS=... -DWORK_IN=...
 cmake_minimum_required(VERSION 3.25)
 
-file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND mktemp -d ${WORK_IN}/regenerated-XXXXXX
+  OUTPUT_VARIABLE WORK OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "cannot make a folder in ${WORK_IN} to regenerate into")
+endif()
 file(MAKE_DIRECTORY ${WORK}/verse ${WORK}/commentary ${WORK}/recitation)
 execute_process(COMMAND ${GENERATOR} ${WORK} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
+  file(REMOVE_RECURSE ${WORK})
   message(FATAL_ERROR "the generator failed (${result})")
 endif()
 
@@ -30,6 +36,7 @@ foreach(file IN LISTS written_files)
     list(APPEND differing "${file} (written, not committed)")
   endif()
 endforeach()
+file(REMOVE_RECURSE ${WORK})
 if(differing)
   list(JOIN differing "\n  " report)
   message(FATAL_ERROR "regenerated stand-ins differ from assets/:\n  ${report}")

@@ -17,9 +17,12 @@
 namespace nadrasil::tools {
 namespace {
 
-constexpr std::int64_t Tolerance = 800;  // 100 ms at 8000 Hz
+// Each span holds its verse's sound whole, and the coder smears a sound's start and end over
+// its 128 ms window into the silence around it: a span reaches past what the generator put
+// there by that smear, a frame and align's 40 ms to spare, and never further.
+constexpr std::int64_t LongestReach = 1440;  // 180 ms at 8000 Hz
 
-TEST(StandinRecitations, AlignFindsEveryVerseWithin100MsOfWhereTheGeneratorPutIt) {
+TEST(StandinRecitations, AlignHoldsEveryVerseWhereTheGeneratorPutIt) {
   const ContentStore store;
   std::int64_t worst = 0, total = 0, count = 0;
   for (const ChapterFigures& figures : Figures) {
@@ -32,22 +35,27 @@ TEST(StandinRecitations, AlignFindsEveryVerseWithin100MsOfWhereTheGeneratorPutIt
     ASSERT_EQ(found.verses.size(), made.verses.size());
     ASSERT_EQ(table.size(), made.verses.size());
     for (std::size_t v = 0; v < made.verses.size(); ++v) {
-      for (const auto& [edge, at, known] :
-           {std::tuple{"start", found.verses[v].firstSample, made.verses[v].firstSample},
-            std::tuple{"end", found.verses[v].lastSample, made.verses[v].lastSample}}) {
-        const std::int64_t error = std::abs(std::int64_t(at) - std::int64_t(known));
-        EXPECT_LE(error, Tolerance)
-            << "verse " << v + 1 << "'s " << edge << ": found at " << at << ", put at " << known;
-        worst = std::max(worst, error);
-        total += error;
+      for (const auto& [edge, reach] :
+           {std::pair{"start", std::int64_t(made.verses[v].firstSample) -
+                                   std::int64_t(found.verses[v].firstSample)},
+            std::pair{"end", std::int64_t(found.verses[v].lastSample) -
+                                 std::int64_t(made.verses[v].lastSample)}}) {
+        EXPECT_GE(reach, 0) << "verse " << v + 1 << "'s " << edge << " is " << -reach
+                            << " samples inside its sound";
+        EXPECT_LE(reach, LongestReach)
+            << "verse " << v + 1 << "'s " << edge << " reaches " << reach << " samples beyond it";
+        worst = std::max(worst, reach);
+        total += reach;
         ++count;
       }
       EXPECT_EQ(table[v].firstSample, found.verses[v].firstSample) << "row " << v + 1;
       EXPECT_EQ(table[v].lastSample, found.verses[v].lastSample) << "row " << v + 1;
     }
   }
-  std::printf("stand-in recitations: %lld verse edges, worst %.1f ms, mean %.1f ms\n",
-              (long long)count, double(worst) / 8, double(total) / double(count) / 8);
+  std::printf(
+      "stand-in recitations: %lld verse edges reach beyond their sound by %.1f ms at most, "
+      "%.1f ms on average\n",
+      (long long)count, double(worst) / 8, double(total) / double(count) / 8);
 }
 
 }  // namespace

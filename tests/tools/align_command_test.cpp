@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/verse_table.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/synthetic_sound.h"
 #include "tools/nadrasil_assets/commands.h"
 #include "tools/wma/wma_encoder.h"
@@ -20,13 +21,15 @@ namespace fs = std::filesystem;
 
 // Chapter 3's clip (295 blocks): a three-second verse from 0.5 s, a pause of 1.2 s, another.
 constexpr int Blocks = 295;
+constexpr std::uint32_t VerseSamples = 8000 * 3;
 constexpr std::uint32_t SecondStart = 8000 * 47 / 10;
 
 class AlignCommand : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::vector<std::int16_t> pcm(4000, 0);
-    const std::vector<std::int16_t> verse = nadrasil::testing::SyntheticVowel(3.0);
+    const std::vector<std::int16_t> verse =
+        nadrasil::testing::SyntheticVowel(VerseSamples / 8000.0);
     pcm.insert(pcm.end(), verse.begin(), verse.end());
     pcm.resize(SecondStart, 0);
     pcm.insert(pcm.end(), verse.begin(), verse.end());
@@ -35,15 +38,9 @@ class AlignCommand : public ::testing::Test {
   static void TearDownTestSuite() { delete clip_; }
 
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nadrasil-align-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "03.wav", std::ios::binary)
         .write(reinterpret_cast<const char*>(clip_->data()), std::streamsize(clip_->size()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void WriteTable(const std::string& text) const {
     std::ofstream(dir_ / "verses.tsv", std::ios::binary) << text;
@@ -69,7 +66,8 @@ class AlignCommand : public ::testing::Test {
   }
 
   static std::vector<std::uint8_t>* clip_;
-  fs::path dir_;
+  const nadrasil::testing::ScratchFolder scratch_{"align"};
+  const fs::path dir_ = scratch_.Path();
 };
 std::vector<std::uint8_t>* AlignCommand::clip_ = nullptr;
 
@@ -97,11 +95,17 @@ TEST_F(AlignCommand, WritesTheChaptersSpansKeepingItsTextAndEverythingElse) {
   const std::vector<VerseLine> lines = ParseVerseTable(after);
   ASSERT_EQ(lines.size(), 4u);
   const VerseLine &first = lines[1], &second = lines[2];
-  // The clip carries the recording one encoder delay late; the spans keep 40 ms to spare.
-  EXPECT_NEAR(double(first.firstSample), 4000 + wma::EncoderDelay, 400);
-  EXPECT_NEAR(double(first.lastSample), 28000 + wma::EncoderDelay, 400);
-  EXPECT_NEAR(double(second.firstSample), SecondStart + wma::EncoderDelay, 400);
-  EXPECT_NEAR(double(second.lastSample), SecondStart + 24000 + wma::EncoderDelay, 400);
+  // The clip carries the recording one encoder delay late. Each span holds its verse's sound
+  // whole, and no more than 50 ms of the pause on either side.
+  const auto expectHolds = [](const VerseLine& line, std::uint32_t soundFirst) {
+    const std::uint32_t first = soundFirst + wma::EncoderDelay, last = first + VerseSamples - 1;
+    EXPECT_LE(line.firstSample, first);
+    EXPECT_GE(line.firstSample + 400, first);
+    EXPECT_GE(line.lastSample, last);
+    EXPECT_LE(line.lastSample, last + 400);
+  };
+  expectHolds(first, 4000);
+  expectHolds(second, SecondStart);
   EXPECT_EQ(first.firstHalf, u"\u0628");
   EXPECT_EQ(first.secondHalf, u"c");
   EXPECT_EQ(second.secondHalf, u"d");

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "tests/support/jpeg_fixtures.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/tools/clip_fixtures.h"
 #include "tests/tools/commentary_fixtures.h"
 #include "tests/tools/verse_table_fixtures.h"
@@ -62,14 +62,9 @@ class AssetDirectory : public ::testing::Test {
   }
   static void TearDownTestSuite() { delete fixtures_; }
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nadrasil-assets-" + std::to_string(::getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
     for (int index = 0; index < AssetCount; ++index)
       WriteFile(dir_ / AssetFileName(AssetAt(index)), (*fixtures_)[std::size_t(index)]);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::vector<std::string> ProblemsWith(const std::string& file) const {
     std::vector<std::string> rules;
@@ -79,7 +74,8 @@ class AssetDirectory : public ::testing::Test {
   }
 
   static std::vector<std::vector<std::uint8_t>>* fixtures_;
-  fs::path dir_;
+  const nadrasil::testing::ScratchFolder scratch_{"assets"};
+  const fs::path dir_ = scratch_.Path();
 };
 std::vector<std::vector<std::uint8_t>>* AssetDirectory::fixtures_ = nullptr;
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tools/wma/pcm_wav.h"
 
 namespace nadrasil::tools {
@@ -36,7 +38,20 @@ struct Outcome {
 
 // Runs the tool with `args`, its output collected; `fileSizeLimit` > 0 caps the size of any file it
 // writes (the kernel then fails the write with EFBIG, as a full disk fails it with ENOSPC).
-Outcome RunTool(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+// `settings` ("NAME=value") replace or join those of its environment.
+Outcome RunTool(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0,
+                const std::vector<std::string>& settings = {}) {
+  std::vector<char*> environment;
+  for (char** inherited = environ; *inherited != nullptr; ++inherited) {
+    const std::string_view name(*inherited, std::strcspn(*inherited, "="));
+    if (std::none_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+          return setting.starts_with(name) && setting[name.size()] == '=';
+        }))
+      environment.push_back(*inherited);
+  }
+  for (const std::string& setting : settings)
+    environment.push_back(const_cast<char*>(setting.c_str()));
+  environment.push_back(nullptr);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
   const pid_t child = fork();
@@ -53,7 +68,7 @@ Outcome RunTool(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) 
     std::vector<char*> argv{const_cast<char*>(NADRASIL_ASSETS_TOOL)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), environment.data());
     _exit(127);
   }
   close(pipeEnds[1]);
@@ -110,16 +125,8 @@ std::vector<std::string> Names(const fs::path& folder) {
 // A folder of its own for each case, and a small tmpfs when the test may mount one.
 class AssetToolFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nadrasil-tool-faults-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
   void TearDown() override {
     if (mounted_) umount(full_.c_str());
-    fs::remove_all(dir_);
   }
 
   // A tmpfs of 64 KiB, filled up but for `leftBytes`; false when it cannot be mounted (not root,
@@ -142,7 +149,9 @@ class AssetToolFaults : public ::testing::Test {
     return true;
   }
 
-  fs::path dir_, full_;
+  const nadrasil::testing::ScratchFolder scratch_{"tool-faults"};
+  const fs::path dir_ = scratch_.Path();
+  fs::path full_;
   bool mounted_ = false;
 };
 
@@ -212,6 +221,46 @@ TEST_F(AssetToolFaults, OutputThroughASymbolicLinkReplacesTheFileItNamesKeepingI
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{"good.wav", "link.wav", "real.wav"}));
 }
+
+// A flush or close that fails (a disk or a share that loses the data on its way out) must leave
+// the target as it was: the new bytes take its place only once they are safely written.
+struct FlushCase {
+  std::string name;
+  std::string failingCall;
+  bool targetExisted;
+};
+
+class FailedFlush : public AssetToolFaults, public ::testing::WithParamInterface<FlushCase> {};
+
+TEST_P(FailedFlush, KeepsTheOldFileLeavesNoOtherAndSaysWhy) {
+  WriteAll(dir_ / "good.wav", ToneWav());
+  const fs::path out = dir_ / "out", target = out / "target.wav";
+  fs::create_directory(out);
+  const ByteVector old{'o', 'l', 'd'};
+  if (GetParam().targetExisted) WriteAll(target, old);
+  const Outcome run = RunTool(
+      {"encode", (dir_ / "good.wav").string(), target.string()}, 0,
+      {"LD_PRELOAD=" NADRASIL_FAILING_FLUSH_SHIM, "NADRASIL_FAILING_CALL=" + GetParam().failingCall,
+       "NADRASIL_FAILING_FOLDER=" + fs::canonical(out).string()});
+  EXPECT_EQ(run.status, 1) << run.said;
+  EXPECT_NE(run.said.find(target.string() + ": cannot be written: Input/output error"),
+            std::string::npos)
+      << run.said;
+  if (GetParam().targetExisted) {
+    EXPECT_EQ(Names(out), std::vector<std::string>{"target.wav"});
+    EXPECT_EQ(ReadAll(target), old);
+  } else {
+    EXPECT_EQ(Names(out), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedFlush,
+                         ::testing::Values(FlushCase{"FsyncOverAFile", "fsync", true},
+                                           FlushCase{"CloseOverAFile", "close", true},
+                                           FlushCase{"FsyncOfANewFile", "fsync", false}),
+                         [](const ::testing::TestParamInfo<FlushCase>& info) {
+                           return info.param.name;
+                         });
 
 // ---- Inputs -------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/recitation_clip.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/nadrasil_assets/commands.h"
 #include "tools/wma/pcm_wav.h"
 #include "tools/wma/wma_encoder.h"
@@ -19,15 +20,6 @@ namespace fs = std::filesystem;
 
 class ClipCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nadrasil-clip-commands-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream(dir_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -48,7 +40,8 @@ class ClipCommands : public ::testing::Test {
     return {status, ::testing::internal::GetCapturedStderr()};
   }
 
-  fs::path dir_;
+  const nadrasil::testing::ScratchFolder scratch_{"clip-commands"};
+  const fs::path dir_ = scratch_.Path();
 };
 
 std::vector<std::int16_t> Tone(int count) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 #include "tools/nadrasil_assets/commands.h"
 #include "tools/object_form/compound_file.h"
@@ -254,15 +255,6 @@ INSTANTIATE_TEST_SUITE_P(BrokenObjects, UnwrapRefuses, ::testing::ValuesIn(Broke
 
 class ObjectFormCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nadrasil-object-form-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const ByteVector& bytes) const {
     std::ofstream(dir_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -292,7 +284,8 @@ class ObjectFormCommands : public ::testing::Test {
     return {status, ::testing::internal::GetCapturedStderr() + thrown};
   }
 
-  fs::path dir_;
+  const nadrasil::testing::ScratchFolder scratch_{"object-form"};
+  const fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(ObjectFormCommands, WrapThenUnwrapGivesEveryShippedClipBack) {

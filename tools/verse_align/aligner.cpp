@@ -17,9 +17,15 @@ constexpr int FrameSamples = Loudness::FrameSamples;
 constexpr int ShortestPauseFrames = 15;
 // A sound this short inside a pause is a click or a breath, not speech.
 constexpr int LongestBlipFrames = 3;
-// Each span keeps this much of the pause on either side of its speech, and never so much that
-// the middle of the pause is not left to the boundary.
-constexpr int MarginSamples = 200;
+// A verse's sound runs on from its speech, under the quiet level but over the background: a soft
+// onset, a murmur, a breath. It ends where the background holds for 30 ms, and is followed for
+// 400 ms at most.
+constexpr int BackgroundRunFrames = 3;
+constexpr int LongestSoftSoundFrames = 40;
+// Each span keeps this much of the pause on either side of its sound (the faintest part of a
+// fading sound lies under the background), and never so much that the middle of the pause is
+// not left to the boundary.
+constexpr int MarginSamples = 320;
 constexpr int BoundaryKeptSamples = 4 * FrameSamples;
 // How much a verse's length straying from the average costs, against the pauses' length.
 constexpr double EvennessWeight = 1.0;
@@ -40,6 +46,22 @@ int QuietRun(const Loudness& loudness, int from, int step, int enough) {
        f += step)
     ++run;
   return run;
+}
+
+// How many frames of a verse's sound lie beyond its speech, counting from `from` in steps of
+// `step` (+1 or -1): those up to the first run of background, at most `longest`.
+int SoftSoundFrames(const Loudness& loudness, int from, int step, int longest) {
+  int sound = 0, background = 0;
+  for (int f = from; f >= 0 && f < loudness.FrameCount() && sound + background < longest;
+       f += step) {
+    if (!loudness.IsBackground(f)) {
+      sound += background + 1;
+      background = 0;
+    } else if (++background == BackgroundRunFrames) {
+      break;
+    }
+  }
+  return sound;
 }
 
 // Which frames are speech: loud ones, but for blips in the middle of a pause. A short sound
@@ -164,16 +186,26 @@ Alignment AlignVerses(std::span<const std::int16_t> samples, int rows) {
 
   Alignment alignment;
   const auto lastSample = std::uint32_t(samples.size() - 1);
-  std::uint32_t first = std::uint32_t(std::max(0, speechFirst * FrameSamples - MarginSamples));
+  const auto soundBefore = [&](int speechFrame) {
+    return speechFrame - SoftSoundFrames(loudness, speechFrame - 1, -1, LongestSoftSoundFrames);
+  };
+  const auto soundAfter = [&](int speechEnd) {
+    return speechEnd + SoftSoundFrames(loudness, speechEnd, 1, LongestSoftSoundFrames);
+  };
+  std::uint32_t first =
+      std::uint32_t(std::max(0, soundBefore(speechFirst) * FrameSamples - MarginSamples));
   for (int i = 0; i < count; ++i) {
     const Pause& pause = pauses[std::size_t(division.chosen[std::size_t(i)])];
     const int pauseFirst = pause.first * FrameSamples, pauseEnd = (pause.last + 1) * FrameSamples;
     // The middle of the pause stays outside both spans.
     const int middle = (pauseFirst + pauseEnd) / 2;
-    const int end = std::min(pauseFirst + MarginSamples - 1, middle - BoundaryKeptSamples / 2);
+    const int end = std::min(soundAfter(pause.first) * FrameSamples + MarginSamples - 1,
+                             middle - BoundaryKeptSamples / 2);
     alignment.verses.push_back({first, std::uint32_t(std::max(end, pauseFirst - 1))});
-    first = std::uint32_t(
-        std::min(std::max(pauseEnd - MarginSamples, middle + BoundaryKeptSamples / 2), pauseEnd));
+    first =
+        std::uint32_t(std::min(std::max(soundBefore(pause.last + 1) * FrameSamples - MarginSamples,
+                                        middle + BoundaryKeptSamples / 2),
+                               pauseEnd));
     VerseBoundary boundary;
     boundary.pauseFirst = std::uint32_t(pauseFirst);
     boundary.pauseLast = std::min(lastSample, std::uint32_t(pauseEnd - 1));
@@ -185,8 +217,8 @@ Alignment AlignVerses(std::span<const std::int16_t> samples, int rows) {
     alignment.boundaries.push_back(boundary);
   }
   alignment.verses.push_back(
-      {first,
-       std::min(lastSample, std::uint32_t((speechLast + 1) * FrameSamples + MarginSamples - 1))});
+      {first, std::min(lastSample, std::uint32_t(soundAfter(speechLast + 1) * FrameSamples +
+                                                 MarginSamples - 1))});
   return alignment;
 }
 

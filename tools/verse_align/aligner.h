@@ -14,7 +14,7 @@ class AlignmentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One verse's span of the recitation, inclusive, its speech with a short margin either side.
+// One verse's span of the recitation, inclusive: its sound with a short margin either side.
 struct VerseSpan {
   std::uint32_t firstSample = 0;
   std::uint32_t lastSample = 0;
@@ -40,8 +40,10 @@ inline constexpr double ClearBoundaryMargin = 0.25;
 
 // Divides an 8000 Hz recitation of `rows` verses from its sound alone. Of the pauses in the
 // speech, it takes the rows - 1 that best divide it: long pauses (a verse ends in a longer pause
-// than a half-line) and verses of comparable length. Each span is trimmed to its speech, with a
-// short margin. Throws AlignmentError when the recording has no speech or too few pauses.
+// than a half-line) and verses of comparable length. Each span holds its verse's whole sound: it
+// reaches from the speech into the pause for as long as anything there stands over the background
+// (a soft onset, a breath), then a short margin more, and always leaves the pause's middle out.
+// Throws AlignmentError when the recording has no speech or too few pauses.
 Alignment AlignVerses(std::span<const std::int16_t> samples, int rows);
 
 }  // namespace nadrasil::tools

@@ -18,6 +18,13 @@ constexpr double QuietShare = 0.4;
 // the coder spreads each sound over its 128 ms window.
 constexpr double QuietBelowVoiceDb = 25;
 
+// A steady background's 10 ms frames stray this far above its 5th percentile only by chance:
+// white noise's frames spread by 0.7 dB.
+constexpr double BackgroundWobbleDb = 3;
+// ... and a sound this far below the voice is nothing a listener would miss: over a silent
+// background, where the floor is no guide, this is where a verse's sound ends.
+constexpr double FaintestSoundBelowVoiceDb = 50;
+
 double Percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0;
   const auto at = values.begin() + std::ptrdiff_t(share * double(values.size() - 1));
@@ -42,6 +49,9 @@ Loudness::Loudness(std::span<const std::int16_t> samples) {
   quietBelowDb_ = voiced.empty() ? HUGE_VAL
                                  : std::max(floorDb_ + QuietShare * (speechDb_ - floorDb_),
                                             speechDb_ - QuietBelowVoiceDb);
+  backgroundBelowDb_ = voiced.empty() ? HUGE_VAL
+                                      : std::max(floorDb_ + BackgroundWobbleDb,
+                                                 speechDb_ - FaintestSoundBelowVoiceDb);
 }
 
 bool Loudness::AllQuiet(int first, int last) const {

@@ -28,6 +28,11 @@ class Loudness {
   double QuietBelowDb() const { return quietBelowDb_; }
   bool IsQuiet(int frame) const { return frameDb_[std::size_t(frame)] < quietBelowDb_; }
 
+  // A frame is background when nothing in it stands clear of the background's own wobble: what
+  // a quiet frame may still hold, a soft consonant or a breath, lies above this level.
+  double BackgroundBelowDb() const { return backgroundBelowDb_; }
+  bool IsBackground(int frame) const { return frameDb_[std::size_t(frame)] < backgroundBelowDb_; }
+
   // Whether every frame from `first` to `last` (inclusive, clamped to the recording) is quiet.
   bool AllQuiet(int first, int last) const;
 
@@ -36,6 +41,7 @@ class Loudness {
   double floorDb_ = 0;
   double speechDb_ = 0;
   double quietBelowDb_ = 0;
+  double backgroundBelowDb_ = 0;
 };
 
 }  // namespace nadrasil::tools
