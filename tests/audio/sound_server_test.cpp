@@ -192,31 +192,6 @@ TEST_F(PulseAudioOutputOnSoundServerTest, ReportsTheEndOnceTheLastSampleHasBeenH
   }
 }
 
-// No end is reported for a clip stopped or replaced, even one stopped after the server has taken
-// all of it while the speaker still plays it, nor for a repeated clip.
-TEST_F(PulseAudioOutputOnSoundServerTest, ReportsNoEndAfterStopOrTheNextPlayNorForARepeat) {
-  int stale = 0;
-  int ends = 0;
-  const auto staleEnd = [&] { ++stale; };
-  output_.Play(
-      Tone(0.3, 440), {}, [] {}, staleEnd);
-  QTest::qWait(150);
-  output_.Stop();
-  output_.Play(
-      Tone(0.3, 440), {}, [] {}, staleEnd);
-  QTest::qWait(150);
-  output_.Play(
-      Tone(0.3, 440), {}, [] {}, [&] { ++ends; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ends > 0; }, 5000)) << "the last clip had no end";
-  output_.Play(
-      Tone(0.2, 440), {.repeat = true}, [] {}, staleEnd);
-  QTest::qWait(2000);
-  output_.Stop();
-  QTest::qWait(1000);
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(stale, 0);
-}
-
 // A sound server of the test's own, which the test can take away. The output under test must be
 // made after it, so that its first Play connects here.
 class OwnSoundServer {
@@ -304,6 +279,34 @@ TEST(PulseAudioOutputLosingItsServerTest, ReportsACutClipOnceAndAWholeOneNever) 
     EXPECT_EQ(reports, c.reports) << c.name;
     EXPECT_EQ(ends, c.ends) << c.name;
   }
+}
+
+// No end is reported for a clip stopped or replaced, even one stopped after the server has taken
+// all of it while the speaker still plays it, nor for a repeated clip. On a server of its own:
+// what it leaves the shared sink set to would upset the next test's clock.
+TEST(PulseAudioOutputEndTest, ReportsNoEndAfterStopOrTheNextPlayNorForARepeat) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no desktop with a sound server";
+  OwnSoundServer server;
+  ASSERT_TRUE(server.Ready()) << "the test's own sound server did not start";
+  PulseAudioOutput output;
+  int stale = 0;
+  int ends = 0;
+  const auto staleEnd = [&] { ++stale; };
+  const auto noFailure = [] {};
+  output.Play(Tone(0.3, 440), {}, noFailure, staleEnd);
+  QTest::qWait(150);
+  output.Stop();
+  QTest::qWait(3000);  // long enough for its end to come, had it gone on (see above)
+  output.Play(Tone(0.3, 440), {}, noFailure, staleEnd);
+  QTest::qWait(150);
+  output.Play(Tone(0.3, 440), {}, noFailure, [&] { ++ends; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ends > 0; }, 5000)) << "the last clip had no end";
+  output.Play(Tone(0.2, 440), {.repeat = true}, noFailure, staleEnd);
+  QTest::qWait(2000);
+  output.Stop();
+  QTest::qWait(1000);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(stale, 0);
 }
 
 // Destroying the output while a clip plays returns at once and leaves nothing of ours on the
