@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/pulse_audio_output.h"
 
+#include <pulse/rtclock.h>
 #include <pulse/timeval.h>
 
 #include <QtGlobal>
 #include <utility>
 
 #include "audio/heard_position.h"
+#include "audio/interface_thread.h"
 #include "audio/pulse_library.h"
 #include "audio/sample_stream.h"
 #include "content/shared_library.h"
@@ -41,7 +43,7 @@ class PulseAudioOutput::LoopLock {
   const PulseAudioOutput& output_;
 };
 
-PulseAudioOutput::PulseAudioOutput() {
+PulseAudioOutput::PulseAudioOutput() : reports_(&PostToInterfaceThread) {
   try {
     pulse_ = &LoadPulse();
   } catch (const LibraryError& error) {
@@ -70,13 +72,9 @@ PulseAudioOutput::~PulseAudioOutput() {
 }
 
 void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
-                            FailureHandler onFailure) {
-  const quint64 ticket = ++ticket_;
-  onFailure_ = std::move(onFailure);
-  if (!loop_) {
-    PostFailure(ticket);
-    return;
-  }
+                            FailureHandler onFailure, EndHandler onEnd) {
+  const std::uint64_t ticket = reports_.Begin(std::move(onFailure), std::move(onEnd));
+  if (!loop_) return reports_.PostFailure(ticket);
   const std::size_t clipFrames =
       clip && clip->channels > 0 ? clip->samples.size() / std::size_t(clip->channels) : 0;
   std::unique_ptr<SampleStream> sound;
@@ -88,12 +86,12 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
   const LoopLock lock(*this);
   ReleaseStream();
   bytes_.reset();
-  if (!sound) return PostFailure(ticket);
+  if (!sound) return reports_.PostFailure(ticket);
   // A slowed clip is stretched on the sound thread, as the server takes it.
   format_ = std::make_unique<pa_sample_spec>(
       pa_sample_spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sound->SampleRate()),
                      static_cast<std::uint8_t>(sound->Channels())});
-  // No silence after the clip: the server's drain reports the end once the tail has been heard.
+  // No silence after the clip: the server's drain and clock tell when the tail has been heard.
   bytes_.emplace(std::move(sound), 0);
   clipFrames_ = clipFrames;
   how_ = how;
@@ -109,8 +107,7 @@ void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
 }
 
 void PulseAudioOutput::Stop() {
-  ++ticket_;
-  onFailure_ = nullptr;
+  reports_.Cancel();
   if (!loop_) return;
   const LoopLock lock(*this);
   bytes_.reset();
@@ -185,7 +182,7 @@ void PulseAudioOutput::Feed(std::size_t room) {
     room -= piece.size();
     started_ = true;
   }
-  if (first && started_) emit firstSamplesQueuedForLatencyProbe();
+  if (first && started_ && firstSamplesProbe_) firstSamplesProbe_();
   // Draining makes the server play out what it holds, however little, and then says so.
   if (bytes_->AtEnd() && !std::exchange(draining_, true)) {
     if (pa_operation* draining = pulse_->streamDrain(stream_, &PulseAudioOutput::OnDrained, this))
@@ -193,15 +190,56 @@ void PulseAudioOutput::Feed(std::size_t room) {
   }
 }
 
-void PulseAudioOutput::OnDrained(pa_stream* stream, int /*success*/, void* self) {
+// The server has taken the last sample from the stream; the sink may still hold it for as long as
+// its latency. Released now, the stream would take the tail out of the sink with it.
+void PulseAudioOutput::OnDrained(pa_stream* stream, int success, void* self) {
   // The operation holds the stream, so a released one is never mistaken for its successor.
   auto& output = *static_cast<PulseAudioOutput*>(self);
   if (stream != output.stream_) return;
-  output.bytes_.reset();
-  output.ReleaseStream();
+  if (!success) return output.Fail();
+  // The clock interpolated since the server's last report may be a second old: ask afresh.
+  pa_operation* asking =
+      output.pulse_->streamUpdateTimingInfo(stream, &PulseAudioOutput::OnTimingAfterDrain, self);
+  if (!asking) return output.End();
+  output.pulse_->operationUnref(asking);
+}
+
+void PulseAudioOutput::OnTimingAfterDrain(pa_stream* stream, int success, void* self) {
+  auto& output = *static_cast<PulseAudioOutput*>(self);
+  if (stream != output.stream_) return;
+  // What is written but not yet heard: with nothing left to write, what the sink still holds.
+  pa_usec_t unheard = 0;
+  int negative = 0;
+  if (!success || output.pulse_->streamLatency(stream, &unheard, &negative) < 0 || negative)
+    unheard = 0;
+  output.WaitForTheTail(unheard);
+}
+
+void PulseAudioOutput::WaitForTheTail(std::uint64_t usec) {
+  tail_ = pulse_->contextRttimeNew(context_, pulse_->rtclockNow() + usec,
+                                   &PulseAudioOutput::OnTailHeard, this);
+  if (!tail_) End();
+}
+
+void PulseAudioOutput::OnTailHeard(pa_mainloop_api* api, pa_time_event* event,
+                                   const timeval* /*when*/, void* self) {
+  auto& output = *static_cast<PulseAudioOutput*>(self);
+  api->time_free(event);
+  output.tail_ = nullptr;
+  output.End();
+}
+
+void PulseAudioOutput::End() {
+  bytes_.reset();
+  ReleaseStream();
+  reports_.PostEnd(playing_);
 }
 
 void PulseAudioOutput::ReleaseStream() {
+  if (tail_) {
+    pulse_->mainloopApi(loop_)->time_free(tail_);
+    tail_ = nullptr;
+  }
   if (!stream_) return;
   pulse_->streamSetStateCallback(stream_, nullptr, nullptr);
   pulse_->streamSetWriteCallback(stream_, nullptr, nullptr);
@@ -222,17 +260,13 @@ void PulseAudioOutput::Fail() {
   ReleaseStream();
   if (!bytes_) return;  // reported already, or nothing was playing
   bytes_.reset();
-  PostFailure(playing_);
+  reports_.PostFailure(playing_);
 }
 
-void PulseAudioOutput::PostFailure(quint64 ticket) {
-  QMetaObject::invokeMethod(
-      this, [this, ticket] { OnFailed(ticket); }, Qt::QueuedConnection);
-}
-
-void PulseAudioOutput::OnFailed(quint64 ticket) {
-  if (ticket != ticket_ || !onFailure_) return;
-  std::exchange(onFailure_, nullptr)();
+void PulseAudioOutput::WhenFirstSamplesQueued(std::function<void()> probe) {
+  if (!loop_) return;
+  const LoopLock lock(*this);
+  firstSamplesProbe_ = std::move(probe);
 }
 
 }  // namespace nadrasil

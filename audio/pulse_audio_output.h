@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QObject>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "audio/audio_output.h"
+#include "audio/play_reports.h"
 #include "audio/stream_bytes.h"
 
 struct pa_context;
+struct pa_mainloop_api;
 struct pa_sample_spec;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
+struct timeval;
 
 namespace nadrasil {
 
@@ -21,26 +26,27 @@ struct Pulse;
 // Plays clips on the sound server's default output through its own client library, driven from
 // the library's thread. Play and Stop only hand the clip over or take it back, under the thread's
 // lock; no call waits for the server. Each Play connects afresh if the server was missing or went
-// away, so a server started later is found. Needs a running QCoreApplication.
-class PulseAudioOutput : public QObject, public AudioOutput {
-  Q_OBJECT
-
+// away, so a server started later is found. Needs a running QCoreApplication, on whose thread it
+// reports.
+class PulseAudioOutput : public AudioOutput {
  public:
   // Loads the client library and starts its thread; the server is first contacted by Play.
   // Without the library every Play fails, and why is logged once.
   PulseAudioOutput();
   ~PulseAudioOutput() override;
+  PulseAudioOutput(const PulseAudioOutput&) = delete;
+  PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
-  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override;
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure,
+            EndHandler onEnd) override;
   void Stop() override;
   // The server's own clock of what the speaker plays, its latency taken off, interpolated
   // between the server's reports.
   std::optional<std::size_t> PlayedPosition() const override;
 
- signals:
-  // Emitted on the sound thread when the server is given a clip's first samples. For the
-  // latency benchmark, which times a play up to here.
-  void firstSamplesQueuedForLatencyProbe();
+  // For the latency benchmarks, which time a play up to here: `probe` is called on the sound
+  // thread each time the server is given a clip's first samples.
+  void WhenFirstSamplesQueued(std::function<void()> probe);
 
  private:
   class LoopLock;
@@ -49,6 +55,8 @@ class PulseAudioOutput : public QObject, public AudioOutput {
   void Connect();
   void StartStream();
   void Feed(std::size_t room);
+  void WaitForTheTail(std::uint64_t usec);
+  void End();
   void ReleaseStream();
   void ReleaseContext();
   void Fail();
@@ -56,12 +64,13 @@ class PulseAudioOutput : public QObject, public AudioOutput {
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnWritable(pa_stream* stream, std::size_t room, void* self);
   static void OnDrained(pa_stream* stream, int success, void* self);
-
-  void PostFailure(quint64 ticket);
-  void OnFailed(quint64 ticket);  // on the user-interface thread
+  static void OnTimingAfterDrain(pa_stream* stream, int success, void* self);
+  static void OnTailHeard(pa_mainloop_api* api, pa_time_event* event, const timeval* when,
+                          void* self);
 
   const Pulse* pulse_ = nullptr;
   pa_threaded_mainloop* loop_ = nullptr;  // null when the library is missing
+  PlayReports reports_;
 
   // Under the loop's lock.
   pa_context* context_ = nullptr;
@@ -70,13 +79,11 @@ class PulseAudioOutput : public QObject, public AudioOutput {
   std::unique_ptr<pa_sample_spec> format_;  // of bytes_
   std::size_t clipFrames_ = 0;              // of the clip bytes_ were made from
   Playback how_;                            // how bytes_ play it
-  quint64 playing_ = 0;                     // the ticket bytes_ were given with
+  std::uint64_t playing_ = 0;               // the ticket bytes_ were given with
   bool started_ = false;                    // whether the server has taken any of bytes_
   bool draining_ = false;
-
-  // On the user-interface thread.
-  quint64 ticket_ = 0;
-  FailureHandler onFailure_;
+  pa_time_event* tail_ = nullptr;  // set while the speaker plays what the server has taken last
+  std::function<void()> firstSamplesProbe_;
 };
 
 }  // namespace nadrasil

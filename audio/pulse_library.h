@@ -4,6 +4,7 @@
 #include "content/shared_library.h"
 
 #include <pulse/context.h>
+#include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
@@ -26,6 +27,8 @@ namespace nadrasil {
   F(contextDisconnect, pa_context_disconnect) \
   F(contextState, pa_context_get_state) \
   F(contextSetStateCallback, pa_context_set_state_callback) \
+  F(contextRttimeNew, pa_context_rttime_new) \
+  F(rtclockNow, pa_rtclock_now) \
   F(streamNew, pa_stream_new) \
   F(streamUnref, pa_stream_unref) \
   F(streamConnectPlayback, pa_stream_connect_playback) \
@@ -33,10 +36,11 @@ namespace nadrasil {
   F(streamState, pa_stream_get_state) \
   F(streamSetStateCallback, pa_stream_set_state_callback) \
   F(streamSetWriteCallback, pa_stream_set_write_callback) \
-  F(streamWritableSize, pa_stream_writable_size) \
   F(streamWrite, pa_stream_write) \
   F(streamDrain, pa_stream_drain) \
   F(streamTime, pa_stream_get_time) \
+  F(streamLatency, pa_stream_get_latency) \
+  F(streamUpdateTimingInfo, pa_stream_update_timing_info) \
   F(operationUnref, pa_operation_unref)
 // clang-format on
 

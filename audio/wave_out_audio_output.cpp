@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/wave_out_audio_output.h"
 
-// clang-format off
-#include <windows.h>
-#include <mmsystem.h>
-// clang-format on
-
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -20,8 +16,8 @@ namespace nadrasil {
 namespace {
 
 // Silence after the clip, before the device is closed: a driver that counts a buffer as played once
-// its mixer has taken it would otherwise lose the clip's tail on closing. (Under Wine the tail
-// arrives whole either way.)
+// its mixer has taken it would otherwise lose the clip's tail on closing, and report its end before
+// it is heard. (Under Wine the tail arrives whole either way.)
 constexpr int TrailingSilenceMs = 200;
 // A second of sound queued at the device, in ten buffers: a sound thread held up by a busy
 // computer (or Wine's own, which passes the sound on) still finds sound waiting. The first buffer
@@ -29,7 +25,7 @@ constexpr int TrailingSilenceMs = 200;
 constexpr int BufferMs = 100;
 constexpr std::size_t BufferCount = 10;
 // How long the sound thread sleeps at most between two looks at the device.
-constexpr DWORD WakeMs = 100;
+constexpr int WakeMs = 100;
 
 }  // namespace
 
@@ -40,150 +36,129 @@ struct WaveOutAudioOutput::Clip {
   std::uint64_t request = 0;
 };
 
-// The default output device, opened for one clip, with the buffers queued on it.
-class WaveOutAudioOutput::Device {
+// The device opened for one clip, with the buffers queued on it; reset and closed when dropped.
+class WaveOutAudioOutput::Queue {
  public:
-  Device() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-  ~Device() {
-    if (handle_) {
-      waveOutReset(handle_);  // every queued buffer comes back at once, played or not
-      for (WAVEHDR& header : headers_)
-        if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(handle_, &header, sizeof header);
-      waveOutClose(handle_);
-    }
-    if (event_) CloseHandle(event_);
+  explicit Queue(std::unique_ptr<WaveOutDevice> device) : device_(std::move(device)) {}
+  ~Queue() {
+    device_->Reset();
+    device_->Close();
   }
-  Device(const Device&) = delete;
-  Device& operator=(const Device&) = delete;
+  Queue(const Queue&) = delete;
+  Queue& operator=(const Queue&) = delete;
 
-  // Opens the device for 16-bit samples; false, with the reason on standard error, if it cannot.
+  // Opens the device for 16-bit samples and prepares the buffers; false if it cannot.
   bool Open(int sampleRate, int channels) {
-    if (!event_) return false;
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<WORD>(channels);
-    format.nSamplesPerSec = static_cast<DWORD>(sampleRate);
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = static_cast<WORD>(channels * sizeof(std::int16_t));
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    const MMRESULT opened = waveOutOpen(&handle_, WAVE_MAPPER, &format,
-                                        reinterpret_cast<DWORD_PTR>(event_), 0, CALLBACK_EVENT);
-    if (opened != MMSYSERR_NOERROR) {
-      handle_ = nullptr;
-      std::fprintf(stderr, "Recitations cannot be heard: no sound output device (%u)\n", opened);
-      return false;
-    }
-    blockAlign_ = format.nBlockAlign;
-    const std::size_t bufferBytes = format.nAvgBytesPerSec * BufferMs / 1000;
-    for (std::size_t i = 0; i < BufferCount; ++i) {
-      buffers_[i].resize(bufferBytes);
-      headers_[i].lpData = reinterpret_cast<LPSTR>(buffers_[i].data());
-      headers_[i].dwBufferLength = static_cast<DWORD>(bufferBytes);
-      if (waveOutPrepareHeader(handle_, &headers_[i], sizeof headers_[i]) != MMSYSERR_NOERROR)
-        return false;
+    if (!device_->Open(sampleRate, channels)) return false;
+    frameBytes_ = static_cast<std::size_t>(channels) * sizeof(std::int16_t);
+    // Whole frames: a device is given no buffer that ends inside a sample.
+    const std::size_t bufferBytes =
+        static_cast<std::size_t>(sampleRate) * BufferMs / 1000 * frameBytes_;
+    for (Buffer& buffer : buffers_) {
+      buffer.memory.resize(bufferBytes);
+      const auto number = device_->Prepare(buffer.memory);
+      if (!number) return false;
+      buffer.number = *number;
     }
     return true;
   }
 
-  HANDLE Event() const { return event_; }
+  WaveOutDevice& Device() const { return *device_; }
 
-  // Refills every buffer the device has played (or not yet been given) from `bytes` and queues
-  // it; false if the device refused one (it went away).
+  // Refills every buffer the device has finished with (or not yet been given) from `bytes` and
+  // queues it; false if the device refused one (it went away).
   bool Feed(StreamBytes& bytes) {
-    for (std::size_t i = 0; i < BufferCount; ++i) {
-      if (queued_[i] && !(headers_[i].dwFlags & WHDR_DONE)) continue;
-      queued_[i] = false;
+    for (Buffer& buffer : buffers_) {
+      if (buffer.queued && !device_->Done(buffer.number)) continue;
+      buffer.queued = false;
       std::size_t filled = 0;
-      while (filled < buffers_[i].size()) {
-        const auto piece = bytes.Peek(buffers_[i].size() - filled);
+      while (filled < buffer.memory.size()) {
+        const auto piece = bytes.Peek(buffer.memory.size() - filled);
         if (piece.empty()) break;
-        std::copy(piece.begin(), piece.end(), buffers_[i].begin() + filled);
+        std::copy(piece.begin(), piece.end(), buffer.memory.begin() + std::ptrdiff_t(filled));
         bytes.Take(piece.size());
         filled += piece.size();
       }
       if (filled == 0) continue;
-      headers_[i].dwBufferLength = static_cast<DWORD>(filled);
-      headers_[i].dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
-      if (waveOutWrite(handle_, &headers_[i], sizeof headers_[i]) != MMSYSERR_NOERROR) return false;
-      queued_[i] = true;
+      if (!device_->Write(buffer.number, filled)) return false;
+      buffer.queued = true;
     }
     return true;
   }
 
-  // Whether every buffer queued has been played.
+  // Whether the device has finished with every buffer queued.
   bool Drained() const {
-    for (std::size_t i = 0; i < BufferCount; ++i)
-      if (queued_[i] && !(headers_[i].dwFlags & WHDR_DONE)) return false;
-    return true;
+    return std::none_of(buffers_.begin(), buffers_.end(), [this](const Buffer& buffer) {
+      return buffer.queued && !device_->Done(buffer.number);
+    });
   }
 
-  // How many samples (per channel) of what was queued have been played.
-  std::size_t SamplesHeard() const {
-    MMTIME time{};
-    time.wType = TIME_BYTES;
-    if (waveOutGetPosition(handle_, &time, sizeof time) != MMSYSERR_NOERROR) return 0;
-    if (time.wType == TIME_SAMPLES) return time.u.sample;
-    return time.wType == TIME_BYTES ? time.u.cb / blockAlign_ : 0;
+  // How many frames the device has played since it was opened.
+  std::optional<std::uint64_t> FramesPlayed() const {
+    const auto played = device_->Played();
+    if (!played) return std::nullopt;
+    return played->unit == WaveOutDevice::Position::Unit::Bytes ? played->count / frameBytes_
+                                                                : played->count;
   }
 
  private:
-  HANDLE event_;
-  HWAVEOUT handle_ = nullptr;
-  std::size_t blockAlign_ = 1;
-  std::array<std::vector<std::byte>, BufferCount> buffers_;
-  std::array<WAVEHDR, BufferCount> headers_{};
-  std::array<bool, BufferCount> queued_{};
+  struct Buffer {
+    std::vector<std::byte> memory;
+    std::size_t number = 0;  // the device's
+    bool queued = false;
+  };
+
+  std::unique_ptr<WaveOutDevice> device_;
+  std::size_t frameBytes_ = 1;
+  std::array<Buffer, BufferCount> buffers_;
 };
 
-WaveOutAudioOutput::WaveOutAudioOutput(Poster post)
-    : post_(std::move(post)),
-      alive_(std::make_shared<WaveOutAudioOutput*>(this)),
-      thread_([this] { Run(); }) {}
+WaveOutAudioOutput::WaveOutAudioOutput(Poster post, DeviceMaker makeDevice)
+    : makeDevice_(std::move(makeDevice)), reports_(std::move(post)), thread_([this] { Run(); }) {}
 
 WaveOutAudioOutput::~WaveOutAudioOutput() {
   {
     const std::lock_guard lock(mutex_);
     quit_ = true;
     next_.reset();
-    if (device_) SetEvent(device_->Event());
+    WakeUp();
   }
-  changed_.notify_one();
   // The thread closes the device before it ends; nothing it does waits for the device.
   thread_.join();
 }
 
 void WaveOutAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
-                              FailureHandler onFailure) {
-  const std::uint64_t ticket = ++ticket_;
-  onFailure_ = std::move(onFailure);
+                              FailureHandler onFailure, EndHandler onEnd) {
+  const std::uint64_t ticket = reports_.Begin(std::move(onFailure), std::move(onEnd));
   auto next = std::make_unique<Clip>(Clip{std::move(clip), how, ticket, 0});
-  {
-    const std::lock_guard lock(mutex_);
-    next->request = ++request_;
-    next_ = std::move(next);
-    if (device_) SetEvent(device_->Event());
-  }
-  changed_.notify_one();
+  const std::lock_guard lock(mutex_);
+  next->request = ++request_;
+  next_ = std::move(next);
+  WakeUp();
 }
 
 void WaveOutAudioOutput::Stop() {
-  ++ticket_;
-  onFailure_ = nullptr;
-  {
-    const std::lock_guard lock(mutex_);
-    ++request_;
-    next_.reset();
-    if (device_) SetEvent(device_->Event());
-  }
+  reports_.Cancel();
+  const std::lock_guard lock(mutex_);
+  ++request_;
+  next_.reset();
+  WakeUp();
+}
+
+void WaveOutAudioOutput::WakeUp() {
+  if (queue_) queue_->Device().Wake();
   changed_.notify_one();
 }
 
 std::optional<std::size_t> WaveOutAudioOutput::PlayedPosition() const {
   const std::lock_guard lock(mutex_);
-  if (!device_ || !heardClip_ || heardClip_->channels <= 0) return std::nullopt;
-  return ClipFrameHeard(device_->SamplesHeard(),
-                        heardClip_->samples.size() / static_cast<std::size_t>(heardClip_->channels),
-                        heardClip_->sampleRate, heardHow_);
+  // A Play or Stop since the clip was taken up ends it at once, however soon the device is closed.
+  if (!queue_ || heard_->request != request_) return std::nullopt;
+  const PcmClip& clip = *heard_->pcm;
+  const auto frame = queue_->FramesPlayed();
+  if (!frame || clip.channels <= 0) return std::nullopt;
+  return ClipFrameHeard(*frame, clip.samples.size() / static_cast<std::size_t>(clip.channels),
+                        clip.sampleRate, heard_->how);
 }
 
 void WaveOutAudioOutput::Run() {
@@ -205,49 +180,41 @@ void WaveOutAudioOutput::PlayOn(Clip clip, std::unique_lock<std::mutex>& lock) {
   } catch (const LibraryError& error) {  // the time-stretching library is missing
     std::fprintf(stderr, "The recitation cannot be played: %s\n", error.what());
   }
-  auto device = std::make_unique<Device>();
+  auto queue = std::make_unique<Queue>(makeDevice_());
   std::optional<StreamBytes> bytes;
   bool working = false;
   if (sound) {
     const int sampleRate = sound->SampleRate(), channels = sound->Channels();
     bytes.emplace(std::move(sound), TrailingSilenceMs);
-    working = device->Open(sampleRate, channels) && device->Feed(*bytes);
+    working = queue->Open(sampleRate, channels);
   }
   lock.lock();
   if (!working) {
-    PostFailure(clip.ticket);
+    reports_.PostFailure(clip.ticket);
   } else {
-    device_ = device.get();
-    heardClip_ = clip.pcm;
-    heardHow_ = clip.how;
+    // Told before the first buffer is queued: the device plays it at once, while the rest of the
+    // queue is still worked out (slowly, for a slowed clip).
+    queue_ = queue.get();
+    heard_ = &clip;
     while (request_ == clip.request && !quit_) {
       lock.unlock();
-      WaitForSingleObject(device->Event(), WakeMs);
-      const bool fed = device->Feed(*bytes);
-      const bool heard = fed && bytes->AtEnd() && device->Drained();
+      const bool fed = queue->Feed(*bytes);
+      // Every byte queued, the trailing silence too, and every buffer back from the device.
+      const bool heard = fed && bytes->AtEnd() && queue->Drained();
+      if (fed && !heard) queue->Device().Wait(WakeMs);
       lock.lock();
-      if (!fed) PostFailure(clip.ticket);
+      if (!fed) reports_.PostFailure(clip.ticket);
+      if (heard) reports_.PostEnd(clip.ticket);
       if (!fed || heard) break;
     }
-    device_ = nullptr;
-    heardClip_.reset();
+    queue_ = nullptr;
+    heard_ = nullptr;
   }
   // Closed before the next clip opens it again, without the lock: closing may take a moment.
   lock.unlock();
-  device.reset();
+  queue.reset();
   bytes.reset();
   lock.lock();
-}
-
-void WaveOutAudioOutput::PostFailure(std::uint64_t ticket) {
-  post_([alive = std::weak_ptr(alive_), ticket] {
-    if (const auto self = alive.lock()) (*self)->OnFailed(ticket);
-  });
-}
-
-void WaveOutAudioOutput::OnFailed(std::uint64_t ticket) {
-  if (ticket != ticket_ || !onFailure_) return;
-  std::exchange(onFailure_, nullptr)();
 }
 
 }  // namespace nadrasil

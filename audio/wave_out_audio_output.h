@@ -11,15 +11,16 @@
 #include <thread>
 
 #include "audio/audio_output.h"
+#include "audio/play_reports.h"
+#include "audio/wave_out_device.h"
 
 namespace nadrasil {
-
-class StreamBytes;
 
 // Plays clips on Windows' default output device through the wave-out interface, from a thread of
 // its own. Play and Stop only hand the clip over or take it back; no call waits for the device.
 // The device is opened for each clip and closed when it has been heard or is stopped, so nothing
-// is held between recitations, and a device plugged in later is found.
+// is held between recitations, and a device plugged in later is found. The device's calls are
+// behind WaveOutDevice, so that everything else here runs, and is tested, on any platform.
 //
 // Why wave-out rather than WASAPI: the clips are 8 kHz mono, and wave-out takes them as they are,
 // converting to the device's format itself; WASAPI in shared mode takes only the mixer's format
@@ -28,31 +29,33 @@ class StreamBytes;
 // queue is what keeps a busy computer from leaving gaps.
 class WaveOutAudioOutput : public AudioOutput {
  public:
-  // Runs a function later on the user-interface thread; failures are reported through it.
-  using Poster = std::function<void(std::function<void()>)>;
+  using Poster = PlayReports::Poster;
+  // Makes a device not yet opened; called on the sound thread for each clip.
+  using DeviceMaker = std::function<std::unique_ptr<WaveOutDevice>()>;
 
-  explicit WaveOutAudioOutput(Poster post);
+  // Reports are posted with `post`.
+  WaveOutAudioOutput(Poster post, DeviceMaker makeDevice);
   ~WaveOutAudioOutput() override;
   WaveOutAudioOutput(const WaveOutAudioOutput&) = delete;
   WaveOutAudioOutput& operator=(const WaveOutAudioOutput&) = delete;
 
-  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override;
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure,
+            EndHandler onEnd) override;
   void Stop() override;
   // The sample of the last Play's clip heard now; see AudioOutput.
   std::optional<std::size_t> PlayedPosition() const override;
 
  private:
   struct Clip;
-  class Device;
+  class Queue;
 
   void Run();  // the sound thread
   void PlayOn(Clip clip, std::unique_lock<std::mutex>& lock);
-  void PostFailure(std::uint64_t ticket);
-  void OnFailed(std::uint64_t ticket);  // on the user-interface thread
+  // Under mutex_: wakes the sound thread, wherever it waits.
+  void WakeUp();
 
-  Poster post_;
-  // Set for as long as the output lives; a failure posted to the user-interface thread checks it.
-  std::shared_ptr<WaveOutAudioOutput*> alive_;
+  DeviceMaker makeDevice_;
+  PlayReports reports_;  // on the user-interface thread, but for posting
 
   // Under mutex_.
   mutable std::mutex mutex_;
@@ -60,13 +63,8 @@ class WaveOutAudioOutput : public AudioOutput {
   std::unique_ptr<Clip> next_;  // handed over by Play, not yet taken by the thread
   std::uint64_t request_ = 0;   // counts Play and Stop
   bool quit_ = false;
-  Device* device_ = nullptr;  // open while a clip plays
-  std::shared_ptr<const PcmClip> heardClip_;
-  Playback heardHow_;
-
-  // On the user-interface thread.
-  std::uint64_t ticket_ = 0;
-  FailureHandler onFailure_;
+  Queue* queue_ = nullptr;       // open while a clip plays
+  const Clip* heard_ = nullptr;  // what queue_ plays
 
   std::thread thread_;  // last: started once everything it uses is in place
 };

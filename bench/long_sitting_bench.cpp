@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QPixmapCache>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -45,7 +46,7 @@ QString HotspotName(int chapter) {
 
 // Opens a chapter by its hotspot; while its window is open, starts the recitation, restarts it
 // once it plays, and closes the window while it still plays. False if no window opened.
-bool SitThroughChapter(MainWindow& main, int chapter, const int& handedOver) {
+bool SitThroughChapter(MainWindow& main, int chapter, const std::atomic<int>& handedOver) {
   QWidget* hotspot = main.findChild<QWidget*>(HotspotName(chapter));
   if (!hotspot) return false;
   return testing::WithModalWindow(
@@ -67,9 +68,8 @@ bool SitThroughChapter(MainWindow& main, int chapter, const int& handedOver) {
 void LongSitting(benchmark::State& state) {
   const ContentStore store;
   PulseAudioOutput output;
-  int handedOver = 0;
-  QObject::connect(&output, &PulseAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
-                   [&] { ++handedOver; });
+  std::atomic<int> handedOver = 0;  // counted on the sound thread
+  output.WhenFirstSamplesQueued([&] { ++handedOver; });
   MainWindow main(store, output);
   main.show();
   if (!QTest::qWaitForWindowExposed(&main)) {
@@ -95,7 +95,7 @@ void LongSitting(benchmark::State& state) {
   }
   const double peakAtEnd = StatusMegabytes("VmHWM");
   state.counters["openings"] = openings;
-  state.counters["recitations_handed_over"] = handedOver;
+  state.counters["recitations_handed_over"] = handedOver.load();
   state.counters["peak_MB_after_round_1"] = peakAfterFirstRound;
   state.counters["peak_MB_at_end"] = peakAtEnd;
   state.counters["peak_growth_MB"] = peakAtEnd - peakAfterFirstRound;

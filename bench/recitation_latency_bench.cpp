@@ -178,9 +178,7 @@ struct Bench {
   Clock::duration slowLeadIn = LeadIn(store, SlowPlay);
   std::atomic<Clock::time_point> handedOver{};
   Bench() {
-    QObject::connect(
-        &output, &PulseAudioOutput::firstSamplesQueuedForLatencyProbe, &output,
-        [this] { handedOver = Clock::now(); }, Qt::DirectConnection);
+    output.WhenFirstSamplesQueued([this] { handedOver = Clock::now(); });
   }
 };
 

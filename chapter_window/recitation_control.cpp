@@ -11,10 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <chrono>
-#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -31,8 +28,6 @@ namespace {
 constexpr QSize ControlSize(9, 9);
 // Between the control's right edge and the note, clear of the box the control stands in.
 constexpr int NoteGap = 24;
-// How often a clip heard past its length is asked about again.
-constexpr int EndCheckMs = 100;
 
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
 const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة";
@@ -209,37 +204,28 @@ void RecitationControl::PlayClip(const Recital& recital) {
   VersePlan plan = PlanOf(recital, clip_, verses_);
   if (!plan.clip || plan.clip->samples.empty()) return;  // a verse the recording does not reach
   mayBePlaying_ = true;
-  output_.Play(plan.clip, recital.how, [self = QPointer<RecitationControl>(this)] {
-    if (self) self->ShowCannotPlay();
-  });
-  if (!clipEnds_) {
-    clipEnds_ = new QTimer(this);
-    clipEnds_->setSingleShot(true);
-    connect(clipEnds_, &QTimer::timeout, this, &RecitationControl::EndPlayingOnceHeard);
-  }
-  clipEnds_->stop();
+  const QPointer<RecitationControl> self(this);
+  output_.Play(
+      plan.clip, recital.how,
+      [self] {
+        if (self) self->ShowCannotPlay();
+      },
+      [self] {
+        if (self) self->OnClipHeard();
+      });
   SetPlaying(mayBePlaying_);  // a failure at once has already ended it
-  if (playing_ && !recital.how.repeat) {
-    const double seconds =
-        static_cast<double>(plan.clip->samples.size()) / plan.clip->sampleRate / recital.how.speed;
-    clipEnds_->start(std::chrono::milliseconds(std::lround(seconds * 1000)));
-  }
-  if (recital.kind != RecitalKind::WholeClip)
-    follower_->Follow(std::move(plan.spans), recital.how.repeat);
+  if (mayBePlaying_ && recital.kind != RecitalKind::WholeClip)
+    follower_->Follow(std::move(plan.spans));
 }
 
-// The clip's length has passed, but the sound reached the speaker late (a busy sound server, a
-// slow start) while the speaker still plays it: the state waits for the sound.
-void RecitationControl::EndPlayingOnceHeard() {
-  if (output_.PlayedPosition()) {
-    clipEnds_->start(std::chrono::milliseconds(EndCheckMs));
-    return;
-  }
+// Not when the clip's length has passed: the sound may have reached the speaker late.
+void RecitationControl::OnClipHeard() {
+  mayBePlaying_ = false;
+  follower_->Stop();
   SetPlaying(false);
 }
 
 void RecitationControl::SetPlaying(bool playing) {
-  if (!playing && clipEnds_) clipEnds_->stop();
   if (playing == playing_) return;
   playing_ = playing;
   NotifyAccessibleOnChanged(this);

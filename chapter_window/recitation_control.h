@@ -18,7 +18,6 @@
 
 class QLabel;
 class QMenu;
-class QTimer;
 template <typename T>
 class QFutureWatcher;
 
@@ -69,9 +68,8 @@ class RecitationControl : public QFrame, public AccessibleActions {
   void ShowFound(int row);
   const std::vector<VerseLine>& Verses() const { return verses_; }
 
-  // Whether the clip is heard now, as far as the control knows: from a play until the clip's
-  // length has passed and the output no longer reports it heard (never, while it repeats), a
-  // stop, or the sound output failing.
+  // Whether the clip is heard now, as far as the control knows: from a play until the output
+  // reports its last sample heard (never, while it repeats), a stop, or the sound output failing.
   bool IsPlaying() const { return playing_; }
 
   QSize sizeHint() const override;
@@ -96,7 +94,7 @@ class RecitationControl : public QFrame, public AccessibleActions {
   void AddVerseEntries(QMenu& menu);
   void ShowCannotPlay();
   void HideNote();
-  void EndPlayingOnceHeard();
+  void OnClipHeard();
   void SetPlaying(bool playing);
 
   int chapter_;
@@ -115,8 +113,7 @@ class RecitationControl : public QFrame, public AccessibleActions {
   std::optional<Recital> playWhenDecoded_;
   bool mayBePlaying_ = false;
   bool playing_ = false;
-  QTimer* clipEnds_ = nullptr;  // made on first play
-  QPointer<QLabel> note_;       // owned by the parent window, beside the control
+  QPointer<QLabel> note_;  // owned by the parent window, beside the control
 };
 
 }  // namespace nadrasil

@@ -12,11 +12,8 @@ VerseFollower::VerseFollower(const AudioOutput& output, MarkChanged onChange, QO
   connect(&timer_, &QTimer::timeout, this, &VerseFollower::Poll);
 }
 
-void VerseFollower::Follow(std::vector<MarkedSpan> spans, bool repeats) {
+void VerseFollower::Follow(std::vector<MarkedSpan> spans) {
   spans_ = std::move(spans);
-  repeats_ = repeats;
-  heard_ = false;
-  sinceStart_.start();
   Show(std::nullopt);
   timer_.start();
 }
@@ -27,15 +24,7 @@ void VerseFollower::Stop() {
   Show(std::nullopt);
 }
 
-void VerseFollower::Poll() {
-  const std::optional<std::size_t> position = output_.PlayedPosition();
-  if (position) {
-    heard_ = true;
-  } else if ((heard_ && !repeats_) || (!heard_ && sinceStart_.elapsed() > LongestStartMs)) {
-    return Stop();  // played to its end, or never started
-  }
-  Show(MarkAt(spans_, position));
-}
+void VerseFollower::Poll() { Show(MarkAt(spans_, output_.PlayedPosition())); }
 
 void VerseFollower::Show(std::optional<VerseMark> mark) {
   if (mark == shown_) return;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -15,7 +14,8 @@ namespace nadrasil {
 
 // Follows what the listener hears while a verse verb plays: polls the output's played position,
 // a little more often than the eye can tell, and reports each change of mark. Polls only while
-// following; it stops, reporting no mark, when told to or when a clip played once has ended.
+// following, until told to stop: when the output reports the clip's end or failure, or it is
+// stopped. A clip neither heard yet nor any more marks nothing.
 class VerseFollower : public QObject {
   Q_OBJECT
 
@@ -27,7 +27,7 @@ class VerseFollower : public QObject {
   VerseFollower(const AudioOutput& output, MarkChanged onChange, QObject* parent);
 
   // Starts following the clip just given to the output, marked by `spans`.
-  void Follow(std::vector<MarkedSpan> spans, bool repeats);
+  void Follow(std::vector<MarkedSpan> spans);
   // Stops following, and reports no mark if one was shown.
   void Stop();
   bool Following() const { return timer_.isActive(); }
@@ -36,16 +36,10 @@ class VerseFollower : public QObject {
   void Poll();
   void Show(std::optional<VerseMark> mark);
 
-  // A play the server has not started within this is taken as lost.
-  static constexpr int LongestStartMs = 3000;
-
   const AudioOutput& output_;
   MarkChanged onChange_;
   QTimer timer_;
   std::vector<MarkedSpan> spans_;
-  bool repeats_ = false;
-  bool heard_ = false;
-  QElapsedTimer sinceStart_;
   std::optional<VerseMark> shown_;
 };
 

@@ -103,29 +103,38 @@ class PulseAudioOutputWithoutServerTest : public ::testing::Test {
   PulseAudioOutput output_;
 };
 
-TEST_F(PulseAudioOutputWithoutServerTest, ReportsFailureOnTheInterfaceThreadOncePerPlay) {
+TEST_F(PulseAudioOutputWithoutServerTest, ReportsFailureOnTheInterfaceThreadOncePerPlayAndNoEnd) {
   int failures = 0;
+  int ends = 0;
   QThread* reportedOn = nullptr;
-  output_.Play(RampClip(8000), {}, [&] {
-    ++failures;
-    reportedOn = QThread::currentThread();
-  });
+  output_.Play(
+      RampClip(8000), {},
+      [&] {
+        ++failures;
+        reportedOn = QThread::currentThread();
+      },
+      [&] { ++ends; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 10000));
   QTest::qWait(200);
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(reportedOn, QCoreApplication::instance()->thread());
 
-  output_.Play(RampClip(8000), {}, [&] { ++failures; });
+  output_.Play(
+      RampClip(8000), {}, [&] { ++failures; }, [&] { ++ends; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return failures > 1; }, 10000));
+  QTest::qWait(200);
+  EXPECT_EQ(ends, 0);
 }
 
 TEST_F(PulseAudioOutputWithoutServerTest, StoppedOrReplacedPlaysReportNothing) {
   int staleReports = 0;
   int currentReports = 0;
-  output_.Play(RampClip(8000), {}, [&] { ++staleReports; });
+  const auto stale = [&] { ++staleReports; };
+  output_.Play(RampClip(8000), {}, stale, stale);
   output_.Stop();
-  output_.Play(RampClip(8000), {}, [&] { ++staleReports; });
-  output_.Play(RampClip(8000), {}, [&] { ++currentReports; });
+  output_.Play(RampClip(8000), {}, stale, stale);
+  output_.Play(
+      RampClip(8000), {}, [&] { ++currentReports; }, [] {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return currentReports > 0; }, 10000));
   QTest::qWait(200);
   EXPECT_EQ(staleReports, 0);

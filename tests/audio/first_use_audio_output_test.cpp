@@ -39,16 +39,23 @@ TEST(FirstUseAudioOutput, MakesTheOutputOnceAndPassesEveryRequestOn) {
   const auto first = std::make_shared<const PcmClip>(PcmClip{8000, 1, {1, 2, 3}});
   const auto second = std::make_shared<const PcmClip>(PcmClip{8000, 1, {4}});
   int failures = 0;
-  output.Play(first, {}, [&] { ++failures; });
+  int ends = 0;
+  output.Play(
+      first, {}, [&] { ++failures; }, [&] { ++ends; });
   output.Stop();
-  output.Play(second, {}, [&] { failures += 10; });
+  output.Play(
+      second, {}, [&] { failures += 10; }, [&] { ends += 10; });
   ASSERT_EQ(maker.made, 1);
   EXPECT_TRUE(output.Made());
   EXPECT_EQ(maker.last->Requests(), (std::vector{Request::Play, Request::Stop, Request::Play}));
   EXPECT_EQ(maker.last->Played(), (std::vector<std::shared_ptr<const PcmClip>>{first, second}));
-  // The failure handler reaches the real output's caller.
+  // The handlers reach the real output's caller.
   maker.last->FailPlayingClip();
   EXPECT_EQ(failures, 10);
+  output.Play(
+      first, {}, [] {}, [&] { ends += 100; });
+  maker.last->HearLastSample();
+  EXPECT_EQ(ends, 100);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -57,6 +59,7 @@ class MonitorRecording {
       recorded_ += parec_.readAllStandardOutput();
     live_ = recorded_.size() >= Rate / 10 * 2;
     recorded_.clear();
+    parec_.readAllStandardOutput();
   }
   ~MonitorRecording() { Finish(); }
 
@@ -64,6 +67,19 @@ class MonitorRecording {
     return parec_.state() == QProcess::Running && silence_.state() == QProcess::Running;
   }
   bool Live() const { return live_; }
+
+  // Takes what has arrived so far, noting on `clock` when the latest loud sample came. Call it
+  // every few milliseconds.
+  void Gather(const QElapsedTimer& clock) {
+    recorded_ += parec_.readAllStandardOutput();
+    for (; scanned_ + 2 <= recorded_.size(); scanned_ += 2) {
+      std::int16_t sample = 0;
+      std::memcpy(&sample, recorded_.constData() + scanned_, 2);
+      if (std::abs(sample) >= Loud) lastLoudAt_ = clock.elapsed();
+    }
+  }
+  // When Gather last found a loud sample; -1 if never.
+  qint64 LastLoudAt() const { return lastLoudAt_; }
 
   // Stops with SIGINT, which lets parec hand over what it holds (SIGTERM loses it).
   std::vector<std::int16_t> Finish() {
@@ -83,6 +99,8 @@ class MonitorRecording {
   QProcess silence_;
   QProcess parec_;
   QByteArray recorded_;
+  qsizetype scanned_ = 0;
+  qint64 lastLoudAt_ = -1;
   bool live_ = false;
 };
 
@@ -112,7 +130,8 @@ TEST_F(PulseAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLa
     MonitorRecording recording;
     ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
     bool failed = false;
-    output_.Play(Tone(seconds, 440), {}, [&] { failed = true; });
+    output_.Play(
+        Tone(seconds, 440), {}, [&] { failed = true; }, [] {});
     QTest::qWait(static_cast<int>(seconds * 1000) + 1000);
     EXPECT_FALSE(failed);
     // The server's resampling blurs either end by a few samples.
@@ -123,14 +142,54 @@ TEST_F(PulseAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLa
 TEST_F(PulseAudioOutputOnSoundServerTest, PlayingAgainDropsTheOldClipAndPlaysAllOfTheNew) {
   MonitorRecording recording;
   ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
-  output_.Play(Tone(30, 440), {}, [] {});
+  output_.Play(
+      Tone(30, 440), {}, [] {}, [] {});
   QTest::qWait(800);
-  output_.Play(Tone(0.5, 440), {}, [] {});
+  output_.Play(
+      Tone(0.5, 440), {}, [] {}, [] {});
   QTest::qWait(1500);
   const double span = LoudSpan(recording.Finish());
   // About 0.8 s of the first clip, then all of the second, and nothing more of the first.
   EXPECT_GT(span, 1.1);
   EXPECT_LT(span, 1.6);
+}
+
+// The end of a clip is reported once it has been heard: not before its length has passed since the
+// Play, nor before its last sample came out of the sink's monitor (which has it as the sink takes
+// it, so no later than the speaker plays it); once, on the interface thread, and soon after.
+TEST_F(PulseAudioOutputOnSoundServerTest, ReportsTheEndOnceTheLastSampleHasBeenHeard) {
+  for (const double seconds : {0.3, 1.5}) {
+    MonitorRecording recording;
+    ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
+    QElapsedTimer clock;
+    int ends = 0;
+    qint64 endAt = -1;
+    bool failed = false;
+    bool onInterfaceThread = false;
+    clock.start();
+    output_.Play(
+        Tone(seconds, 440), {}, [&] { failed = true; },
+        [&] {
+          ++ends;
+          endAt = clock.elapsed();
+          onInterfaceThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
+    while (clock.elapsed() < seconds * 1000 + 3000) {
+      QTest::qWait(2);
+      recording.Gather(clock);
+    }
+    std::printf(
+        "a clip of %.1f s: last sample at the monitor after %lld ms, end reported after "
+        "%lld ms\n",
+        seconds, static_cast<long long>(recording.LastLoudAt()), static_cast<long long>(endAt));
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(ends, 1) << "a clip of " << seconds << " s";
+    EXPECT_TRUE(onInterfaceThread);
+    EXPECT_GE(endAt, static_cast<qint64>(seconds * 1000)) << "a clip of " << seconds << " s";
+    EXPECT_GE(endAt, recording.LastLoudAt()) << "a clip of " << seconds << " s";
+    EXPECT_LT(endAt, static_cast<qint64>(seconds * 1000) + 1500) << "a clip of " << seconds << " s";
+    EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
+  }
 }
 
 // A sound server of the test's own, which the test can take away. The output under test must be
@@ -185,9 +244,10 @@ QByteArray Pactl(const QStringList& arguments) {
   return pactl.readAllStandardOutput();
 }
 
-// One report per Play, also where the output hears of the loss twice (the only speaker goes,
-// ending the stream, then the server goes away); and none for a clip heard to its end before the
-// server went. An idle null sink plays out its last samples late (about 2.5 s for a short clip).
+// One failure report per Play, also where the output hears of the loss twice (the only speaker
+// goes, ending the stream, then the server goes away), and then no end; a clip heard to its end
+// before the server went has its end reported and no failure. An idle null sink plays out its last
+// samples late (about 2.5 s for a short clip).
 TEST(PulseAudioOutputLosingItsServerTest, ReportsACutClipOnceAndAWholeOneNever) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no desktop with a sound server";
   struct Case {
@@ -196,15 +256,18 @@ TEST(PulseAudioOutputLosingItsServerTest, ReportsACutClipOnceAndAWholeOneNever) 
     bool speakerUnpluggedFirst;
     int lostAfterMs;
     int reports;
+    int ends;
   };
-  for (const Case& c : {Case{"server lost mid-clip", 5.0, false, 1000, 1},
-                        Case{"speaker unplugged, then server lost", 5.0, true, 1000, 1},
-                        Case{"heard whole, then server lost", 0.3, false, 5000, 0}}) {
+  for (const Case& c : {Case{"server lost mid-clip", 5.0, false, 1000, 1, 0},
+                        Case{"speaker unplugged, then server lost", 5.0, true, 1000, 1, 0},
+                        Case{"heard whole, then server lost", 0.3, false, 5000, 0, 1}}) {
     OwnSoundServer server;
     ASSERT_TRUE(server.Ready()) << "the test's own sound server did not start";
     PulseAudioOutput output;
     int reports = 0;
-    output.Play(Tone(c.clipSeconds, 440), {}, [&] { ++reports; });
+    int ends = 0;
+    output.Play(
+        Tone(c.clipSeconds, 440), {}, [&] { ++reports; }, [&] { ++ends; });
     QTest::qWait(c.lostAfterMs);
     EXPECT_EQ(reports, 0) << c.name << ": reported while the server was there";
     if (c.speakerUnpluggedFirst) {
@@ -214,7 +277,36 @@ TEST(PulseAudioOutputLosingItsServerTest, ReportsACutClipOnceAndAWholeOneNever) 
     server.TakeAway();
     QTest::qWait(1500);
     EXPECT_EQ(reports, c.reports) << c.name;
+    EXPECT_EQ(ends, c.ends) << c.name;
   }
+}
+
+// No end is reported for a clip stopped or replaced, even one stopped after the server has taken
+// all of it while the speaker still plays it, nor for a repeated clip. On a server of its own:
+// what it leaves the shared sink set to would upset the next test's clock.
+TEST(PulseAudioOutputEndTest, ReportsNoEndAfterStopOrTheNextPlayNorForARepeat) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no desktop with a sound server";
+  OwnSoundServer server;
+  ASSERT_TRUE(server.Ready()) << "the test's own sound server did not start";
+  PulseAudioOutput output;
+  int stale = 0;
+  int ends = 0;
+  const auto staleEnd = [&] { ++stale; };
+  const auto noFailure = [] {};
+  output.Play(Tone(0.3, 440), {}, noFailure, staleEnd);
+  QTest::qWait(150);
+  output.Stop();
+  QTest::qWait(3000);  // long enough for its end to come, had it gone on (see above)
+  output.Play(Tone(0.3, 440), {}, noFailure, staleEnd);
+  QTest::qWait(150);
+  output.Play(Tone(0.3, 440), {}, noFailure, [&] { ++ends; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ends > 0; }, 5000)) << "the last clip had no end";
+  output.Play(Tone(0.2, 440), {.repeat = true}, noFailure, staleEnd);
+  QTest::qWait(2000);
+  output.Stop();
+  QTest::qWait(1000);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(stale, 0);
 }
 
 // Destroying the output while a clip plays returns at once and leaves nothing of ours on the
@@ -227,7 +319,8 @@ TEST(PulseAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
   const auto ourStreams = [] { return Pactl({"list", "short", "sink-inputs"}).count('\n'); };
   auto output = std::make_unique<PulseAudioOutput>();
   bool reported = false;
-  output->Play(Tone(10, 440), {}, [&] { reported = true; });
+  output->Play(
+      Tone(10, 440), {}, [&] { reported = true; }, [&] { reported = true; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return ourStreams() == 1; }, 5000)) << "never played";
 
   std::mutex mutex;
@@ -250,7 +343,7 @@ TEST(PulseAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
 
   EXPECT_TRUE(QTest::qWaitFor([&] { return ourStreams() == 0; }, 2000)) << "stream left behind";
   QTest::qWait(300);
-  EXPECT_FALSE(reported) << "a play ended by its owner was reported as lost";
+  EXPECT_FALSE(reported) << "a play ended by its owner was reported";
 }
 
 // The position follows the speaker, not the writing: the server is handed a second at once, but
@@ -260,7 +353,8 @@ TEST_F(PulseAudioOutputOnSoundServerTest, PlayedPositionIsWhatTheSpeakerPlaysNow
   EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
   // Heard positions per second of wall time, while the clip plays.
   const auto rate = [&](Playback how) {
-    output_.Play(Tone(3, 440), how, [] {});
+    output_.Play(
+        Tone(3, 440), how, [] {}, [] {});
     QElapsedTimer clock;
     clock.start();
     std::optional<std::size_t> first;
@@ -285,7 +379,8 @@ TEST_F(PulseAudioOutputOnSoundServerTest, PlayedPositionIsWhatTheSpeakerPlaysNow
   EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
 
   // A clip of 0.3 s: heard, then nothing once it has ended.
-  output_.Play(Tone(0.3, 440), {}, [] {});
+  output_.Play(
+      Tone(0.3, 440), {}, [] {}, [] {});
   std::optional<std::size_t> last;
   QElapsedTimer clock;
   clock.start();
@@ -300,7 +395,8 @@ TEST_F(PulseAudioOutputOnSoundServerTest, PlayedPositionIsWhatTheSpeakerPlaysNow
   EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
 
   // Repeated: a pause of 0.5 s follows each 0.3 s pass; sample every 10 ms for 1.6 s.
-  output_.Play(Tone(0.3, 440), {.repeat = true}, [] {});
+  output_.Play(
+      Tone(0.3, 440), {.repeat = true}, [] {}, [] {});
   int heard = 0;
   int silent = 0;
   for (int i = 0; i < 160; ++i) {

@@ -522,22 +522,55 @@ TEST_F(RecitationControlTest, AssistiveTechnologyPressesItHearsItsStateAndTheNot
   EXPECT_EQ(note->text(QAccessible::Name), CannotPlayNote);
 }
 
-// A clip that reaches the speaker late is still playing when its length has passed: the state
-// follows what the output says is heard.
-TEST_F(RecitationControlTest, PlayingLastsUntilTheSpeakerHasPlayedTheClip) {
+// The control plays from the play until the output reports the clip's last sample heard, however
+// long after the clip's length that comes (a busy sound server, a slow start), or until a stop or
+// a failure; a repeated clip until it is stopped. A screen reader is told the same.
+struct PlayingCase {
+  std::string name;
+  void (RecitationControl::*play)();
+  std::function<void(RecitationControlTest&, TestWindow&)> end;
+};
+
+void PrintTo(const PlayingCase& c, std::ostream* out) { *out << c.name; }
+
+class RecitationPlayingTest : public RecitationControlTest,
+                              public ::testing::WithParamInterface<PlayingCase> {};
+
+TEST_P(RecitationPlayingTest, LastsFromThePlayUntilItsEnd) {
   TestWindow& window = Open([](Bytes) {
     PcmClip clip;
     clip.samples.assign(800, 1000);  // a tenth of a second
     return clip;
   });
-  DoubleClick(window.control, Qt::LeftButton);
-  ASSERT_TRUE(WaitForPlays(1));
-  output_.SetPlayedPosition(700);
-  QTest::qWait(400);
-  EXPECT_TRUE(window.control->IsPlaying()) << "the speaker still plays it";
-  output_.SetPlayedPosition(std::nullopt);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.control->IsPlaying(); }, 1000));
+  QAccessibleInterface* control = QAccessible::queryAccessibleInterface(window.control);
+  ASSERT_NE(control, nullptr);
+  const auto told = [&] { return control->state().checked; };
+  for (int round = 1; round <= 2; ++round) {
+    (window.control->*GetParam().play)();
+    ASSERT_TRUE(WaitForPlays(std::size_t(round)));
+    EXPECT_TRUE(window.control->IsPlaying()) << "round " << round;
+    QTest::qWait(400);  // four times the clip's length
+    EXPECT_TRUE(window.control->IsPlaying()) << "round " << round << ": nothing said it ended";
+    EXPECT_TRUE(told()) << "round " << round;
+    GetParam().end(*this, window);
+    EXPECT_FALSE(window.control->IsPlaying()) << "round " << round;
+    EXPECT_FALSE(told()) << "round " << round;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Plays, RecitationPlayingTest,
+    ::testing::Values(PlayingCase{"OnceHeardToTheEnd", &RecitationControl::Activate,
+                                  [](auto& t, TestWindow&) { t.output_.HearLastSample(); }},
+                      PlayingCase{"SlowlyHeardToTheEnd", &RecitationControl::PlaySlowly,
+                                  [](auto& t, TestWindow&) { t.output_.HearLastSample(); }},
+                      PlayingCase{"OnceStopped", &RecitationControl::Activate,
+                                  [](auto&, TestWindow& w) { w.control->StopPlaying(); }},
+                      PlayingCase{"RepeatedStopped", &RecitationControl::PlayRepeatedly,
+                                  [](auto&, TestWindow& w) { w.control->StopPlaying(); }},
+                      PlayingCase{"OnceFailed", &RecitationControl::Activate,
+                                  [](auto& t, TestWindow&) { t.output_.FailPlayingClip(); }}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(RecitationControlTest, UndecodableClipShowsTheNoteAndPlaysNothing) {
   TestWindow& window = Open([](Bytes) -> PcmClip { throw ContentError("broken clip"); });

@@ -158,8 +158,9 @@ TEST_F(VerseVerbsTest, AClickOnARowPlaysThatVerseOnceAndBandsItsRowOnlyWhileItIs
                   : playing.contains(QString::fromStdU16String(verses_[1].firstHalf)))
       << playing.toStdString();
 
-  // The verse ended: the picture is the stored one again, and the control's description too.
-  ASSERT_TRUE(Hear(std::nullopt, std::nullopt));
+  // The verse ended: at once the picture is the stored one again, and the control's description.
+  output_.HearLastSample();
+  EXPECT_EQ(picture_->Mark(), std::nullopt);
   EXPECT_EQ(Shown(), stored_);
   EXPECT_EQ(control_->accessibleDescription(), HowToPlay);
 }

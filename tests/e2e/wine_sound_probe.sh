@@ -5,9 +5,10 @@
 #   wine_sound_probe.sh WAVE_OUT_PROBE_EXE ASSETS_DIR RECORDING_COMPARE
 # Needs the desktop of tests/e2e/with_desktop.sh (its PulseAudio server with the null sink).
 # Checks: the clip is heard whole, within what Wine loses on a busy machine (compare --lossy); the
-# position is reported while it plays and is nothing once it has ended; slowed, it lasts 4/3 as
-# long in the same voice; Stop silences it; repeated, it goes on until Stop; without a sound server
-# the failure is reported.
+# position is reported while it plays and is nothing once it has ended; its end is reported, not
+# before its length has passed; slowed, it lasts 4/3 as long in the same voice; Stop silences it;
+# repeated, it goes on until Stop; no end is reported for a clip stopped or repeated; without a
+# sound server the failure is reported.
 set -u -o pipefail
 probe=$1 assets=$2 compare=$3
 chapter=17
@@ -49,6 +50,12 @@ cat "$work/whole.log"
 grep -q "position after the end: nothing" "$work/whole.log" || fail "a position after the clip ended"
 grep -q "highest position reported: [1-9]" "$work/whole.log" || fail "no position while it played"
 "$compare" --lossy $chapter "$work/whole.raw" || fail "the speaker did not hear the clip"
+# (Under Wine the lines end in CR LF.)
+played=$(sed -n 's/^clip: .*, \([0-9.]*\) s as played.*/\1/p' "$work/whole.log")
+ended=$(sed -n 's/^end reported after \([0-9.]*\) s.*/\1/p' "$work/whole.log")
+[ -n "$ended" ] || fail "no end reported"
+awk -v e="$ended" -v p="$played" 'BEGIN { exit !(e >= p) }' ||
+  fail "the end reported after $ended s, before the clip's $played s had passed"
 
 # Slowly: 4/3 as long, the same voice.
 record_speaker "$work/slow.raw"
@@ -63,6 +70,7 @@ stop_recording
 span=$(sound_span "$work/stopped.raw")
 echo "heard for $span s with Stop after 2 s"
 awk -v s="$span" 'BEGIN { exit !(s > 0.5 && s < 2.6) }' || fail "Stop did not end the sound ($span s heard)"
+grep -q "end reported: no" "$work/stopped.log" || fail "an end reported for a stopped clip"
 
 # Repeated, and stopped 13 s in, half-way through its second time: heard again, then no more.
 record_speaker "$work/repeated.raw"
@@ -71,6 +79,7 @@ stop_recording
 span=$(sound_span "$work/repeated.raw")
 echo "heard for $span s, repeated, with Stop after 13 s"
 awk -v s="$span" 'BEGIN { exit !(s > 10.5 && s < 13.6) }' || fail "not repeated until Stop ($span s heard)"
+grep -q "end reported: no" "$work/repeated.log" || fail "an end reported for a repeated clip"
 
 # No sound server: the failure is reported, once, and the probe ends.
 PULSE_SERVER=unix:$work/no-server-here timeout 60 wine "$probe" "$clip" >"$work/none.log" 2>&1
@@ -78,4 +87,5 @@ status=$?
 cat "$work/none.log"
 [ $status -eq 1 ] && grep -q "failure reported: yes" "$work/none.log" ||
   fail "no failure reported without a sound server (status $status)"
+grep -q "end reported: no" "$work/none.log" || fail "an end reported without a sound server"
 echo "PASS: Windows' sound output under Wine"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -22,26 +23,27 @@ inline void PrintTo(const Playback& how, std::ostream* out) {
 namespace nadrasil::testing {
 
 // Remembers what it was asked to play instead of making a sound, fails on demand the way the real
-// output does when the sound server is missing or goes away, and reports whatever played position
-// the test sets while a clip plays.
+// output does when the sound server is missing or goes away, reports the end of a clip played once
+// when the test says its last sample was heard, and reports whatever played position the test
+// sets while a clip plays. Its reports come at once, on the test's thread.
 class FakeAudioOutput : public AudioOutput {
  public:
   enum class Request { Play, Stop };
 
-  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override {
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure,
+            EndHandler onEnd) override {
     requests_.push_back(Request::Play);
     played_.push_back(clip);
     playedHow_.push_back(how);
     playing_ = std::move(clip);
     onFailure_ = std::move(onFailure);
+    onEnd_ = std::move(onEnd);
     position_.reset();  // nothing of the new clip is heard yet
   }
 
   void Stop() override {
     requests_.push_back(Request::Stop);
-    playing_.reset();
-    onFailure_ = nullptr;
-    position_.reset();
+    EndPlaying();
   }
 
   std::optional<std::size_t> PlayedPosition() const override { return position_; }
@@ -54,9 +56,18 @@ class FakeAudioOutput : public AudioOutput {
 
   // Ends the playing clip as a lost sound server would.
   void FailPlayingClip() {
-    playing_.reset();
-    position_.reset();
-    if (onFailure_) std::exchange(onFailure_, nullptr)();
+    FailureHandler report = std::move(onFailure_);
+    EndPlaying();
+    if (report) report();
+  }
+
+  // The listener has heard the last sample of the clip played once: it ends, and says so.
+  void HearLastSample() {
+    if (!playing_) throw std::logic_error("no clip plays, so none can end");
+    if (playedHow_.back().repeat) throw std::logic_error("a repeated clip never ends by itself");
+    EndHandler report = std::move(onEnd_);
+    EndPlaying();
+    if (report) report();
   }
 
   // The first `count` samples the real output would send to the speaker for the clip playing
@@ -74,9 +85,17 @@ class FakeAudioOutput : public AudioOutput {
   const std::vector<Request>& Requests() const { return requests_; }
 
  private:
+  void EndPlaying() {
+    playing_.reset();
+    position_.reset();
+    onFailure_ = nullptr;
+    onEnd_ = nullptr;
+  }
+
   std::shared_ptr<const PcmClip> playing_;
   std::optional<std::size_t> position_;
   FailureHandler onFailure_;
+  EndHandler onEnd_;
   std::vector<std::shared_ptr<const PcmClip>> played_;
   std::vector<Playback> playedHow_;
   std::vector<Request> requests_;

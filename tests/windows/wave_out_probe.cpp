@@ -5,8 +5,8 @@
 //   wave_out_probe CLIP.wav [--repeat] [--slow] [--stop-after SECONDS]
 // Plays until the clip has been heard (or SECONDS, then Stop and three seconds more), waits a
 // second more, and prints what it saw: whether a failure was reported, the highest position
-// reported, and whether the position was nothing again once the clip had ended. Exit status 0
-// unless a failure was reported.
+// reported, whether the position was nothing again once the clip had ended, and when the end was
+// reported. Exit status 0 unless a failure was reported.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "audio/wave_out_audio_output.h"
+#include "audio/wave_out_windows.h"
 #include "content/recitation_clip.h"
 
 namespace {
@@ -69,13 +70,20 @@ int main(int argc, char** argv) {
 
   Queue queue;
   bool failed = false;
+  double endedAfter = -1;
   std::size_t highest = 0;
   bool heardAny = false;
   {
     nadrasil::WaveOutAudioOutput output(
-        [&queue](std::function<void()> run) { queue.Post(std::move(run)); });
-    output.Play(clip, how, [&failed] { failed = true; });
+        [&queue](std::function<void()> run) { queue.Post(std::move(run)); },
+        &nadrasil::MakeWindowsWaveOut);
     const auto start = std::chrono::steady_clock::now();
+    output.Play(
+        clip, how, [&failed] { failed = true; },
+        [&endedAfter, start] {
+          endedAfter =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
     // After a Stop, three seconds more: long enough to hear a clip that went on.
     const double until = stopAfter >= 0 ? stopAfter + 2.0 : seconds + 1.0;
     bool stopped = false;
@@ -99,5 +107,9 @@ int main(int argc, char** argv) {
   queue.RunPosted();  // nothing may arrive from an output that is gone
   std::printf("failure reported: %s\nhighest position reported: %zu%s\n", failed ? "yes" : "no",
               highest, heardAny ? "" : " (none reported)");
+  if (endedAfter >= 0)
+    std::printf("end reported after %.3f s\n", endedAfter);
+  else
+    std::printf("end reported: no\n");
   return failed ? 1 : 0;
 }
