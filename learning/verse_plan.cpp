@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/verse_plan.h"
+#include "learning/verse_plan.h"
 
 #include <algorithm>
 
