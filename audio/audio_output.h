@@ -22,13 +22,17 @@ class AudioOutput {
   // the sound output is missing or went away. Called at most once per Play, and never after the
   // next Play or Stop.
   using FailureHandler = std::function<void()>;
+  // Told, on the user-interface thread, that the listener has heard the last sample of a clip
+  // played once. Called at most once per Play, never for a repeated clip, and never after the next
+  // Play or Stop or after the failure report.
+  using EndHandler = std::function<void()>;
 
   virtual ~AudioOutput() = default;
 
   // Plays the clip from its first sample to its last as `how` says, ending whatever was playing.
   // A repeated clip goes on until Stop or the next Play.
-  virtual void Play(std::shared_ptr<const PcmClip> clip, Playback how,
-                    FailureHandler onFailure) = 0;
+  virtual void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure,
+                    EndHandler onEnd) = 0;
   // Ends the clip that is playing, if any.
   virtual void Stop() = 0;
   // The sample of the clip given to the last Play that the listener hears now, counted in that

@@ -18,9 +18,10 @@ class FirstUseAudioOutput : public AudioOutput {
 
   explicit FirstUseAudioOutput(Maker make) : make_(std::move(make)) {}
 
-  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override {
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure,
+            EndHandler onEnd) override {
     if (!output_) output_ = make_();
-    output_->Play(std::move(clip), how, std::move(onFailure));
+    output_->Play(std::move(clip), how, std::move(onFailure), std::move(onEnd));
   }
 
   // Nothing can be playing before the first Play.

@@ -70,7 +70,7 @@ PulseAudioOutput::~PulseAudioOutput() {
 }
 
 void PulseAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
-                            FailureHandler onFailure) {
+                            FailureHandler onFailure, EndHandler) {
   const quint64 ticket = ++ticket_;
   onFailure_ = std::move(onFailure);
   if (!loop_) {

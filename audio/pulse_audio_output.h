@@ -31,7 +31,8 @@ class PulseAudioOutput : public QObject, public AudioOutput {
   PulseAudioOutput();
   ~PulseAudioOutput() override;
 
-  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override;
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure,
+            EndHandler onEnd) override;
   void Stop() override;
   // The server's own clock of what the speaker plays, its latency taken off, interpolated
   // between the server's reports.

@@ -153,7 +153,7 @@ WaveOutAudioOutput::~WaveOutAudioOutput() {
 }
 
 void WaveOutAudioOutput::Play(std::shared_ptr<const PcmClip> clip, Playback how,
-                              FailureHandler onFailure) {
+                              FailureHandler onFailure, EndHandler) {
   const std::uint64_t ticket = ++ticket_;
   onFailure_ = std::move(onFailure);
   auto next = std::make_unique<Clip>(Clip{std::move(clip), how, ticket, 0});

@@ -36,7 +36,8 @@ class WaveOutAudioOutput : public AudioOutput {
   WaveOutAudioOutput(const WaveOutAudioOutput&) = delete;
   WaveOutAudioOutput& operator=(const WaveOutAudioOutput&) = delete;
 
-  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override;
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure,
+            EndHandler onEnd) override;
   void Stop() override;
   // The sample of the last Play's clip heard now; see AudioOutput.
   std::optional<std::size_t> PlayedPosition() const override;

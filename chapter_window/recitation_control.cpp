@@ -198,9 +198,11 @@ void RecitationControl::PlayClip(const Recital& recital) {
   VersePlan plan = PlanOf(recital, clip_, verses_);
   if (!plan.clip || plan.clip->samples.empty()) return;  // a verse the recording does not reach
   mayBePlaying_ = true;
-  output_.Play(plan.clip, recital.how, [self = QPointer<RecitationControl>(this)] {
-    if (self) self->ShowCannotPlay();
-  });
+  output_.Play(plan.clip, recital.how,
+               [self = QPointer<RecitationControl>(this)] {
+                 if (self) self->ShowCannotPlay();
+               },
+               {});
   if (!clipEnds_) {
     clipEnds_ = new QTimer(this);
     clipEnds_->setSingleShot(true);

@@ -106,26 +106,28 @@ class PulseAudioOutputWithoutServerTest : public ::testing::Test {
 TEST_F(PulseAudioOutputWithoutServerTest, ReportsFailureOnTheInterfaceThreadOncePerPlay) {
   int failures = 0;
   QThread* reportedOn = nullptr;
-  output_.Play(RampClip(8000), {}, [&] {
-    ++failures;
-    reportedOn = QThread::currentThread();
-  });
+  output_.Play(RampClip(8000), {},
+               [&] {
+                 ++failures;
+                 reportedOn = QThread::currentThread();
+               },
+               {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 10000));
   QTest::qWait(200);
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(reportedOn, QCoreApplication::instance()->thread());
 
-  output_.Play(RampClip(8000), {}, [&] { ++failures; });
+  output_.Play(RampClip(8000), {}, [&] { ++failures; }, {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return failures > 1; }, 10000));
 }
 
 TEST_F(PulseAudioOutputWithoutServerTest, StoppedOrReplacedPlaysReportNothing) {
   int staleReports = 0;
   int currentReports = 0;
-  output_.Play(RampClip(8000), {}, [&] { ++staleReports; });
+  output_.Play(RampClip(8000), {}, [&] { ++staleReports; }, {});
   output_.Stop();
-  output_.Play(RampClip(8000), {}, [&] { ++staleReports; });
-  output_.Play(RampClip(8000), {}, [&] { ++currentReports; });
+  output_.Play(RampClip(8000), {}, [&] { ++staleReports; }, {});
+  output_.Play(RampClip(8000), {}, [&] { ++currentReports; }, {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return currentReports > 0; }, 10000));
   QTest::qWait(200);
   EXPECT_EQ(staleReports, 0);

@@ -39,9 +39,9 @@ TEST(FirstUseAudioOutput, MakesTheOutputOnceAndPassesEveryRequestOn) {
   const auto first = std::make_shared<const PcmClip>(PcmClip{8000, 1, {1, 2, 3}});
   const auto second = std::make_shared<const PcmClip>(PcmClip{8000, 1, {4}});
   int failures = 0;
-  output.Play(first, {}, [&] { ++failures; });
+  output.Play(first, {}, [&] { ++failures; }, {});
   output.Stop();
-  output.Play(second, {}, [&] { failures += 10; });
+  output.Play(second, {}, [&] { failures += 10; }, {});
   ASSERT_EQ(maker.made, 1);
   EXPECT_TRUE(output.Made());
   EXPECT_EQ(maker.last->Requests(), (std::vector{Request::Play, Request::Stop, Request::Play}));

@@ -112,7 +112,7 @@ TEST_F(PulseAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLa
     MonitorRecording recording;
     ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
     bool failed = false;
-    output_.Play(Tone(seconds, 440), {}, [&] { failed = true; });
+    output_.Play(Tone(seconds, 440), {}, [&] { failed = true; }, {});
     QTest::qWait(static_cast<int>(seconds * 1000) + 1000);
     EXPECT_FALSE(failed);
     // The server's resampling blurs either end by a few samples.
@@ -123,9 +123,9 @@ TEST_F(PulseAudioOutputOnSoundServerTest, EveryClipSampleReachesTheSinkUpToTheLa
 TEST_F(PulseAudioOutputOnSoundServerTest, PlayingAgainDropsTheOldClipAndPlaysAllOfTheNew) {
   MonitorRecording recording;
   ASSERT_TRUE(recording.Live()) << "no sound from the default sink's monitor";
-  output_.Play(Tone(30, 440), {}, [] {});
+  output_.Play(Tone(30, 440), {}, [] {}, {});
   QTest::qWait(800);
-  output_.Play(Tone(0.5, 440), {}, [] {});
+  output_.Play(Tone(0.5, 440), {}, [] {}, {});
   QTest::qWait(1500);
   const double span = LoudSpan(recording.Finish());
   // About 0.8 s of the first clip, then all of the second, and nothing more of the first.
@@ -204,7 +204,7 @@ TEST(PulseAudioOutputLosingItsServerTest, ReportsACutClipOnceAndAWholeOneNever) 
     ASSERT_TRUE(server.Ready()) << "the test's own sound server did not start";
     PulseAudioOutput output;
     int reports = 0;
-    output.Play(Tone(c.clipSeconds, 440), {}, [&] { ++reports; });
+    output.Play(Tone(c.clipSeconds, 440), {}, [&] { ++reports; }, {});
     QTest::qWait(c.lostAfterMs);
     EXPECT_EQ(reports, 0) << c.name << ": reported while the server was there";
     if (c.speakerUnpluggedFirst) {
@@ -227,7 +227,7 @@ TEST(PulseAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
   const auto ourStreams = [] { return Pactl({"list", "short", "sink-inputs"}).count('\n'); };
   auto output = std::make_unique<PulseAudioOutput>();
   bool reported = false;
-  output->Play(Tone(10, 440), {}, [&] { reported = true; });
+  output->Play(Tone(10, 440), {}, [&] { reported = true; }, {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return ourStreams() == 1; }, 5000)) << "never played";
 
   std::mutex mutex;
@@ -260,7 +260,7 @@ TEST_F(PulseAudioOutputOnSoundServerTest, PlayedPositionIsWhatTheSpeakerPlaysNow
   EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
   // Heard positions per second of wall time, while the clip plays.
   const auto rate = [&](Playback how) {
-    output_.Play(Tone(3, 440), how, [] {});
+    output_.Play(Tone(3, 440), how, [] {}, {});
     QElapsedTimer clock;
     clock.start();
     std::optional<std::size_t> first;
@@ -285,7 +285,7 @@ TEST_F(PulseAudioOutputOnSoundServerTest, PlayedPositionIsWhatTheSpeakerPlaysNow
   EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
 
   // A clip of 0.3 s: heard, then nothing once it has ended.
-  output_.Play(Tone(0.3, 440), {}, [] {});
+  output_.Play(Tone(0.3, 440), {}, [] {}, {});
   std::optional<std::size_t> last;
   QElapsedTimer clock;
   clock.start();
@@ -300,7 +300,7 @@ TEST_F(PulseAudioOutputOnSoundServerTest, PlayedPositionIsWhatTheSpeakerPlaysNow
   EXPECT_EQ(output_.PlayedPosition(), std::nullopt);
 
   // Repeated: a pause of 0.5 s follows each 0.3 s pass; sample every 10 ms for 1.6 s.
-  output_.Play(Tone(0.3, 440), {.repeat = true}, [] {});
+  output_.Play(Tone(0.3, 440), {.repeat = true}, [] {}, {});
   int heard = 0;
   int silent = 0;
   for (int i = 0; i < 160; ++i) {

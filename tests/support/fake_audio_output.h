@@ -22,18 +22,21 @@ inline void PrintTo(const Playback& how, std::ostream* out) {
 namespace nadrasil::testing {
 
 // Remembers what it was asked to play instead of making a sound, fails on demand the way the real
-// output does when the sound server is missing or goes away, and reports whatever played position
-// the test sets while a clip plays.
+// output does when the sound server is missing or goes away, reports whatever played position
+// the test sets while a clip plays, and reports a clip's end when the test says it was heard.
 class FakeAudioOutput : public AudioOutput {
  public:
   enum class Request { Play, Stop };
 
-  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure) override {
+  void Play(std::shared_ptr<const PcmClip> clip, Playback how, FailureHandler onFailure,
+            EndHandler onEnd) override {
     requests_.push_back(Request::Play);
     played_.push_back(clip);
     playedHow_.push_back(how);
+    endHandlers_.push_back(onEnd);
     playing_ = std::move(clip);
     onFailure_ = std::move(onFailure);
+    onEnd_ = std::move(onEnd);
     position_.reset();  // nothing of the new clip is heard yet
   }
 
@@ -41,6 +44,7 @@ class FakeAudioOutput : public AudioOutput {
     requests_.push_back(Request::Stop);
     playing_.reset();
     onFailure_ = nullptr;
+    onEnd_ = nullptr;
     position_.reset();
   }
 
@@ -56,7 +60,18 @@ class FakeAudioOutput : public AudioOutput {
   void FailPlayingClip() {
     playing_.reset();
     position_.reset();
+    onEnd_ = nullptr;
     if (onFailure_) std::exchange(onFailure_, nullptr)();
+  }
+
+  // The listener has heard the last sample of the clip played once: it ends, and its end is
+  // reported as the real output does. Nothing for a repeated clip.
+  void EndPlayingClip() {
+    if (!playing_ || playedHow_.back().repeat) return;
+    playing_.reset();
+    position_.reset();
+    onFailure_ = nullptr;
+    if (onEnd_) std::exchange(onEnd_, nullptr)();
   }
 
   // The first `count` samples the real output would send to the speaker for the clip playing
@@ -72,11 +87,15 @@ class FakeAudioOutput : public AudioOutput {
   const std::vector<std::shared_ptr<const PcmClip>>& Played() const { return played_; }
   const std::vector<Playback>& PlayedHow() const { return playedHow_; }
   const std::vector<Request>& Requests() const { return requests_; }
+  // The end handler given with each Play, in order: a test may call an old one, as a late report.
+  const std::vector<EndHandler>& EndHandlers() const { return endHandlers_; }
 
  private:
   std::shared_ptr<const PcmClip> playing_;
   std::optional<std::size_t> position_;
   FailureHandler onFailure_;
+  EndHandler onEnd_;
+  std::vector<EndHandler> endHandlers_;
   std::vector<std::shared_ptr<const PcmClip>> played_;
   std::vector<Playback> playedHow_;
   std::vector<Request> requests_;

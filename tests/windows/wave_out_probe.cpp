@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   {
     nadrasil::WaveOutAudioOutput output(
         [&queue](std::function<void()> run) { queue.Post(std::move(run)); });
-    output.Play(clip, how, [&failed] { failed = true; });
+    output.Play(clip, how, [&failed] { failed = true; }, {});
     const auto start = std::chrono::steady_clock::now();
     // After a Stop, three seconds more: long enough to hear a clip that went on.
     const double until = stopAfter >= 0 ? stopAfter + 2.0 : seconds + 1.0;
