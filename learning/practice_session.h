@@ -47,7 +47,8 @@ class PracticeSession : public QObject {
 
   State CurrentState() const { return state_; }
   const PracticePlan& Plan() const { return plan_; }
-  // The step playing or paused, and its index in the plan; none while stopped.
+  // The step playing or paused, none while stopped; and its index in the plan, which means
+  // nothing while stopped.
   const PracticeStep* CurrentStep() const;
   std::size_t StepIndex() const { return step_; }
   // How many times the plan has begun since Start: above 1 only for a plan that repeats.
