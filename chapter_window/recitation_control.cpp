@@ -15,9 +15,9 @@
 #include <exception>
 #include <utility>
 
-#include "chapter_window/verse_follower.h"
 #include "chapter_window/verse_menus.h"
 #include "chapter_window/verse_picture.h"
+#include "learning/verse_follower.h"
 #include "qt_support/accessible_role.h"
 #include "qt_support/arabic_menu.h"
 #include "qt_support/qt_images.h"

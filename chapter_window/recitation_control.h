@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "audio/audio_output.h"
-#include "chapter_window/verse_plan.h"
 #include "content/content_store.h"
 #include "content/recitation_clip.h"
 #include "content/verse_table.h"
+#include "learning/verse_plan.h"
 #include "qt_support/accessible_role.h"
 
 class QLabel;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <span>
 
-#include "chapter_window/verse_plan.h"
 #include "content/verse_table.h"
+#include "learning/verse_plan.h"
 
 class QMenu;
 class QWidget;

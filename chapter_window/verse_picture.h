@@ -5,7 +5,7 @@
 #include <QRect>
 #include <optional>
 
-#include "chapter_window/verse_plan.h"
+#include "learning/verse_plan.h"
 
 namespace nadrasil {
 

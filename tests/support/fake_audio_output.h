@@ -35,6 +35,7 @@ class FakeAudioOutput : public AudioOutput {
     requests_.push_back(Request::Play);
     played_.push_back(clip);
     playedHow_.push_back(how);
+    endHandlers_.push_back(onEnd);
     playing_ = std::move(clip);
     onFailure_ = std::move(onFailure);
     onEnd_ = std::move(onEnd);
@@ -83,6 +84,8 @@ class FakeAudioOutput : public AudioOutput {
   const std::vector<std::shared_ptr<const PcmClip>>& Played() const { return played_; }
   const std::vector<Playback>& PlayedHow() const { return playedHow_; }
   const std::vector<Request>& Requests() const { return requests_; }
+  // The end handler given with each Play, in order: a test may call an old one, as a late report.
+  const std::vector<EndHandler>& EndHandlers() const { return endHandlers_; }
 
  private:
   void EndPlaying() {
@@ -96,6 +99,7 @@ class FakeAudioOutput : public AudioOutput {
   std::optional<std::size_t> position_;
   FailureHandler onFailure_;
   EndHandler onEnd_;
+  std::vector<EndHandler> endHandlers_;
   std::vector<std::shared_ptr<const PcmClip>> played_;
   std::vector<Playback> playedHow_;
   std::vector<Request> requests_;

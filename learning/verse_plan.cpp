@@ -1,30 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/verse_plan.h"
+#include "learning/verse_plan.h"
 
 #include <algorithm>
+
+#include "learning/recorded_span.h"
 
 namespace nadrasil {
 namespace {
 
-struct Span {
-  std::size_t first = 0;
-  std::size_t count = 0;  // 0 when the verse lies wholly beyond the clip
-};
-
-Span SpanOf(const VerseLine& verse, std::size_t clipSamples) {
-  const std::size_t first = std::min<std::size_t>(verse.firstSample, clipSamples);
-  const std::size_t end = std::min<std::size_t>(std::size_t(verse.lastSample) + 1, clipSamples);
-  return {first, end > first ? end - first : 0};
-}
-
 VersePlan FollowAlong(const std::shared_ptr<const PcmClip>& recitation,
                       std::span<const VerseLine> verses) {
   VersePlan plan{recitation, {}};
-  for (const VerseLine& verse : verses) {
-    const Span span = SpanOf(verse, recitation->samples.size());
-    if (span.count > 0)
-      plan.spans.push_back({span.first, span.first + span.count - 1, {verse.row}});
-  }
+  for (const VerseLine& verse : verses)
+    if (const auto span = RecordedSpan(verse, recitation->samples.size()))
+      plan.spans.push_back({span->first, span->last, {verse.row}});
   return plan;
 }
 
@@ -35,16 +24,17 @@ VersePlan Cut(const PcmClip& recitation, std::span<const VerseLine> verses, bool
   clip->channels = recitation.channels;
   VersePlan plan;
   for (const VerseLine& verse : verses) {
-    const Span span = SpanOf(verse, recitation.samples.size());
-    if (span.count == 0) continue;
-    const auto from = recitation.samples.begin() + static_cast<std::ptrdiff_t>(span.first);
+    const auto span = RecordedSpan(verse, recitation.samples.size());
+    if (!span) continue;
+    const std::size_t count = span->Count();
+    const auto from = recitation.samples.begin() + static_cast<std::ptrdiff_t>(span->first);
     const std::size_t start = clip->samples.size();
-    clip->samples.insert(clip->samples.end(), from, from + static_cast<std::ptrdiff_t>(span.count));
-    plan.spans.push_back({start, start + span.count - 1, {verse.row, VersePhase::Recited}});
+    clip->samples.insert(clip->samples.end(), from, from + static_cast<std::ptrdiff_t>(count));
+    plan.spans.push_back({start, start + count - 1, {verse.row, VersePhase::Recited}});
     if (!learnersTurns) continue;
-    clip->samples.insert(clip->samples.end(), span.count, std::int16_t{0});
+    clip->samples.insert(clip->samples.end(), count, std::int16_t{0});
     plan.spans.push_back(
-        {start + span.count, start + 2 * span.count - 1, {verse.row, VersePhase::LearnersTurn}});
+        {start + count, start + 2 * count - 1, {verse.row, VersePhase::LearnersTurn}});
   }
   plan.clip = std::move(clip);
   return plan;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/verse_follower.h"
+#include "learning/verse_follower.h"
 
 #include <utility>
 

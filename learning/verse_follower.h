@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/audio_output.h"
-#include "chapter_window/verse_plan.h"
+#include "learning/verse_plan.h"
 
 namespace nadrasil {
 

@@ -10,18 +10,9 @@
 #include "audio/playback.h"
 #include "content/recitation_clip.h"
 #include "content/verse_table.h"
+#include "learning/verse_mark.h"
 
 namespace nadrasil {
-
-// What a verse row of the picture is doing: being recited, or waiting for the learner to say it.
-enum class VersePhase { Recited, LearnersTurn };
-
-struct VerseMark {
-  int row = 0;
-  VersePhase phase = VersePhase::Recited;
-
-  bool operator==(const VerseMark&) const = default;
-};
 
 // A stretch of the clip to be played, first and last samples inclusive, and the mark it shows.
 struct MarkedSpan {

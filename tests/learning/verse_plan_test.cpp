@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What each verse verb plays, and which row each of its samples marks, on a small made-up
 // recitation: samples numbered from 1 so that each copied stretch shows where it came from.
-#include "chapter_window/verse_plan.h"
+#include "learning/verse_plan.h"
 
 #include <gtest/gtest.h>
 
