@@ -22,6 +22,7 @@ import tempfile
 import time
 
 from book_facts import CHAPTER_TITLES, EXIT_WORD, PAINTED_BUTTONS, painted_centre
+import window_manager
 import windows_e2e
 from windows_e2e import check, summary, wait_for
 
@@ -317,6 +318,8 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("no X display: skipped")
         return SKIP
+    if not window_manager.require():
+        return 1
     if not os.environ.get(OWN_SESSION):
         return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv],
                                env={**os.environ, OWN_SESSION: "1"})
