@@ -3,10 +3,11 @@
 """Reads the reader's windows as a screen reader does: over the desktop's accessibility bus
 (AT-SPI), not from the widgets. Every hotspot of the table of contents must be a button named by
 what is painted under it and lying over it; a chapter window's controls must have Arabic names
-and roles a screen reader can use, and its commentary must be readable. A screen reader must be
-able to work the reader too: focus a chapter's name and press it to open the chapter, press the
-recitation control and hear it on the sound server while it says it plays, come back to the
-chapter's name; and, with no sound server, hear the note that the recitation cannot play.
+and roles a screen reader can use, and its commentary must be readable; a verse played must be announced
+once, by its number. A screen reader must be able to work the reader too: focus a chapter's name
+and press it to open the chapter, press the recitation control and hear it on the sound server
+while it says it plays, come back to the chapter's name; and, with no sound server, hear the note
+that the recitation cannot play.
 
     accessibility_e2e.py NADRASIL ASSETS_DIR
 
@@ -110,9 +111,50 @@ def verses_of(assets, chapter):
     return verses
 
 
-def check_verses_spoken(chapter, picture, recitation, assets):
-    """The picture names every verse by its text, or by its number where it has none; while a
-    verse plays, the recitation control says which."""
+class Announcements:
+    """What the reader tells a screen reader unasked, as it reaches the accessibility bus: each
+    notification that appears, and each change of the recitation control's description (which a
+    screen reader may speak too). Events arrive only while the bus is pumped."""
+
+    def __init__(self, pyatspi):
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.pyatspi = pyatspi
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self._on, "object:state-changed:showing",
+                                               "object:property-change:accessible-description")
+
+    def _on(self, event):
+        try:
+            source = event.source
+            if event.type.startswith("object:state-changed:showing"):
+                if event.detail1 and source.getRoleName() == "notification":
+                    self.heard.append(("notification", source.name))
+            elif source.name == RECITATION:
+                self.heard.append(("description", source.description))
+        except Exception as error:  # an object gone before it was asked about
+            self.heard.append(("unreadable", str(error)))
+
+    def stop(self):
+        self.pyatspi.Registry.deregisterEventListener(self._on, "object:state-changed:showing",
+                                                      "object:property-change:accessible-description")
+
+    def pump(self):
+        """Delivers the events that have arrived."""
+        while self.context.pending():
+            self.context.iteration(False)
+
+    def wait_for(self, predicate, timeout=10.0):
+        """windows_e2e.wait_for, delivering the bus's events meanwhile."""
+        def pumped():
+            self.pump()
+            return predicate()
+        return wait_for(pumped, timeout)
+
+
+def check_verses_spoken(pyatspi, chapter, picture, recitation, assets):
+    """The picture names every verse by its text, or by its number where it has none; a verse
+    played is announced once, by its number, and the control's description stays as it was."""
     arabic_digits = str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩")
     verses = verses_of(assets, chapter)
     for row, first, second in verses:
@@ -120,13 +162,22 @@ def check_verses_spoken(chapter, picture, recitation, assets):
         check(named in picture.description,
               f"chapter {chapter}: verse {row} ({named!r}) not in the picture's description "
               f"{picture.description!r}")
-    # From the back button, Tab twice reaches the recitation control; 2 plays the second verse.
-    windows_e2e.run("xdotool", "key", "Tab", "Tab", "2")
-    row, first, second = verses[1]
-    saying = wait_for(lambda: recitation.description.startswith("يُتلى الآن") and recitation.description)
-    print(f"chapter {chapter}: while verse 2 plays the recitation control says {saying!r}")
-    check(saying and (not first or first in saying),
-          f"chapter {chapter}: while verse 2 plays the control says {recitation.description!r}")
+    announcements = Announcements(pyatspi)
+    try:
+        # From the back button, Tab twice reaches the recitation control; 2 plays the second verse.
+        windows_e2e.run("xdotool", "key", "Tab", "Tab", "2")
+        playing = lambda: recitation.getState().contains(pyatspi.STATE_CHECKED)
+        check(announcements.wait_for(playing), f"chapter {chapter}: verse 2 did not play")
+        check(announcements.wait_for(lambda: not playing(), 30),
+              f"chapter {chapter}: verse 2 did not end")
+        # The reader sent its announcements before it stopped playing: they are here by now.
+        announcements.pump()
+    finally:
+        announcements.stop()
+    print(f"chapter {chapter}: verse 2 played, announced: {announcements.heard}")
+    check(announcements.heard == [("notification", "يُتلى البيت ٢")],
+          f"chapter {chapter}: verse 2 was not announced once, by its number: "
+          f"{announcements.heard}")
 
 
 def check_chapter_window(pyatspi, app, chapter, assets):
@@ -162,7 +213,7 @@ def check_chapter_window(pyatspi, app, chapter, assets):
         check(shown.replace("\u2029", "\n") == commentary_of(assets, chapter).replace("\r\n", "\n"),
               f"chapter {chapter}: the commentary reads {shown[:40]!r}...")
     if picture and recitation and len(verses_of(assets, chapter)) >= 2:
-        check_verses_spoken(chapter, picture, recitation, assets)
+        check_verses_spoken(pyatspi, chapter, picture, recitation, assets)
 
 
 def button_named(pyatspi, app, name):
