@@ -77,7 +77,8 @@ status=$?
 echo "without a window manager: status $status, $(cat "$work/broken.log")"
 [ "$status" -ne 0 ] || fail "without a window manager the wrapper succeeded"
 [ ! -e "$work/ran" ] || fail "without a window manager the wrapper ran the command"
-grep -q "window manager" "$work/broken.log" || fail "without a window manager the wrapper did not say so"
+grep -q "window manager" "$work/broken.log" ||
+  fail "without a window manager the wrapper did not say so"
 
 [ "$failures" -eq 0 ] && echo "all checks passed" || echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
