@@ -2,8 +2,8 @@
 """Debian's screen reader, Orca, on the test desktop's accessibility bus, heard through its debug
 log: every utterance is a line "SPEECH OUTPUT: '...'" there, so no speech engine is needed.
 
-Orca writes the log through a pseudo-terminal, which makes it write each line at once (to a file
-it writes in blocks), so that a test can wait for what it says. It runs in a session of its own
+Orca writes the log to a pseudo-terminal, where it writes each line at once (to a file it would
+write in blocks of several lines), so that a test can wait for what it says. It runs in a session of its own
 with its own settings folder, an in-memory settings store (it would otherwise switch on the
 desktop's accessibility setting for good) and no speech server (it would start one).
 """
@@ -17,8 +17,16 @@ import time
 import tty
 
 STARTED = "Screen reader on."
-# The utterance, then perhaps the voice and its settings.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?(?: voice=\S+)?(?:\{.*\})?$")
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)")
+# After the utterance, perhaps the voice and its settings. (An utterance of several lines goes on
+# in the log's next lines; its first line stands for it.)
+AFTER_UTTERANCE = re.compile(r"' ?(?: voice=\S+)?(?:\{.*\})?$")
+
+
+def utterance(line):
+    """What a line of Orca's log says Orca said, or None."""
+    found = SPEECH.search(line)
+    return AFTER_UTTERANCE.sub("", found.group(1), count=1) if found else None
 
 # Its own words for keys are not what the program says: key echo stays off.
 SETTINGS = {
@@ -61,7 +69,10 @@ class ScreenReader:
                "SPEECHD_ADDRESS": "unix_socket:" + os.path.join(self.work, "no-speech-dispatcher"),
                "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
                "XDG_DATA_HOME": os.path.join(self.work, "data"),
-               "XDG_CACHE_HOME": os.path.join(self.work, "cache")}
+               "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
+               # Its own words ("push button", "Screen reader on.") in English on any machine.
+               "LC_ALL": "C.UTF-8"}
+        env.pop("LANGUAGE", None)
         env.pop("NO_AT_BRIDGE", None)
         main, log = os.openpty()
         tty.setraw(log)  # lines as written, without a terminal's changes
@@ -77,7 +88,6 @@ class ScreenReader:
 
     def _read(self, fd):
         pending = b""
-        transcript = open(os.path.join(self.work, "orca-debug.log"), "wb")
         while True:
             try:
                 data = os.read(fd, 65536)
@@ -85,15 +95,13 @@ class ScreenReader:
                 data = b""
             if not data:
                 break
-            transcript.write(data)
             pending += data
             *complete, pending = pending.split(b"\n")
-            spoken = [m.group(1) for m in (SPEECH.search(l.decode("utf-8", "replace"))
-                                           for l in complete) if m]
+            spoken = [said for said in (utterance(line.decode("utf-8", "replace"))
+                                        for line in complete) if said is not None]
             if spoken:
                 with self._lock:
                     self.lines.extend(spoken)
-        transcript.close()
         os.close(fd)
 
     def said(self, since=0):
