@@ -53,7 +53,8 @@ Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$display_file" >/dev/null
 xvfb=$!
 pids+=("$xvfb")
 wait_until Xvfb "$xvfb" grep -q '^[0-9]' "$display_file"
-export DISPLAY=":$(head -n 1 "$display_file")"
+DISPLAY=":$(head -n 1 "$display_file")"
+export DISPLAY
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no clients"
 
 export XDG_RUNTIME_DIR="$runtime_dir"
