@@ -19,16 +19,16 @@ reader_packages=(
   qt6-translations-l10n
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
-# (X server, window manager, sound server, accessibility bus) for the end-to-end tests, the
-# generators' tools, libgsf for the clips' object-form commands with the other makers' readers
-# that check them, and the tools that build and check the package.
+# (X server, window manager, sound server, accessibility bus, screen reader) for the end-to-end
+# tests, the generators' tools, libgsf for the clips' object-form commands with the other makers'
+# readers that check them, and the tools that build and check the package.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev espeak-ng libxtst-dev
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
   libgsf-1-dev python3-olefile libwmf-bin
   clang clang-format libclang-rt-14-dev llvm
-  at-spi2-core python3-pyatspi
+  at-spi2-core python3-pyatspi orca
   dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
   g++-mingw-w64-x86-64-posix  # the layers below Qt are compiled for Windows too
 )

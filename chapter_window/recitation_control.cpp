@@ -19,6 +19,7 @@
 #include "chapter_window/verse_picture.h"
 #include "learning/verse_follower.h"
 #include "qt_support/accessible_role.h"
+#include "qt_support/announcer.h"
 #include "qt_support/arabic_menu.h"
 #include "qt_support/qt_images.h"
 
@@ -28,11 +29,15 @@ namespace {
 constexpr QSize ControlSize(9, 9);
 // Between the control's right edge and the note, clear of the box the control stands in.
 constexpr int NoteGap = 24;
+// How often a clip just played is asked about until the speaker plays it.
+constexpr int StartCheckMs = 50;
 
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
 const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة";
-// What the description says while a verse is marked, before the verse's name.
-const char16_t Reciting[] = u"يُتلى الآن: ";
+// What a screen reader is told as the recitation starts, and as each verse begins to be recited
+// or becomes the learner's to say, before the verse's number.
+const char16_t Reciting[] = u"يُتلى الآن";
+const char16_t VerseRecited[] = u"يُتلى ";
 const char16_t LearnersTurn[] = u"دورك: ";
 // Before the name of a verse a search found.
 const char16_t FoundVerse[] = u"نتيجة البحث: ";
@@ -109,6 +114,7 @@ void RecitationControl::Recite(const Recital& recital) {
   HideNote();
   follower_->Stop();       // whatever played before no longer shows,
   ShowMark(std::nullopt);  // nor a verse found
+  ForgetFound();
   if (decodingFailed_) {
     ShowCannotPlay();
   } else if (clip_) {
@@ -136,8 +142,15 @@ void RecitationControl::ShowFound(int row) {
   const auto verse = VerseOfRow(row);
   if (!verse || !picture_) return;
   picture_->SetFound(row);
-  setAccessibleDescription(QString::fromUtf16(FoundVerse) + VerseName(verses_[*verse]));
-  NotifyAccessibleDescriptionChanged(this);
+  const QString found = QString::fromUtf16(FoundVerse) + VerseName(verses_[*verse]);
+  setAccessibleDescription(found);  // read with the control, which has the focus
+  Announce(found);
+}
+
+// Only when a verse was found: Qt tells assistive technology of every description it is given.
+void RecitationControl::ForgetFound() {
+  if (accessibleDescription().startsWith(QString::fromUtf16(FoundVerse)))
+    setAccessibleDescription(QString::fromUtf16(HowToPlay));
 }
 
 std::optional<std::size_t> RecitationControl::VerseOfRow(int row) const {
@@ -159,15 +172,39 @@ void RecitationControl::ShowRowMenu(int row, QPoint globalPos) {
 
 void RecitationControl::ShowMark(std::optional<VerseMark> mark) {
   if (picture_) picture_->SetMark(mark);
-  QString description = QString::fromUtf16(HowToPlay);
-  if (mark)
-    if (const auto verse = VerseOfRow(mark->row))
-      description =
-          QString::fromUtf16(mark->phase == VersePhase::Recited ? Reciting : LearnersTurn) +
-          VerseName(verses_[*verse]);
-  if (description == accessibleDescription()) return;
-  setAccessibleDescription(description);
-  NotifyAccessibleDescriptionChanged(this);
+  // Said once as a verse begins or the learner's turn comes; not between verses, nor again as a
+  // repeated verse comes round. The number only: the verse's text would be read out over the
+  // reciter reciting it.
+  if (!mark || mark == announced_) return;
+  announced_ = mark;
+  Announce(QString::fromUtf16(mark->phase == VersePhase::Recited ? VerseRecited : LearnersTurn) +
+           VerseNumberName(mark->row));
+}
+
+// Told once the speaker plays it, not when asked for: a play that the sound output then fails
+// would have been announced as playing. A verse verb is announced by its verses, as each is heard.
+void RecitationControl::AnnounceStart(const Recital& recital) {
+  announced_.reset();
+  if (!startHeard_) {
+    startHeard_ = new QTimer(this);
+    startHeard_->setInterval(StartCheckMs);
+    connect(startHeard_, &QTimer::timeout, this, [this] {
+      if (playing_ && !output_.PlayedPosition()) return;
+      startHeard_->stop();
+      if (playing_) Announce(QString::fromUtf16(Reciting));
+    });
+  }
+  if (recital.kind == RecitalKind::WholeClip) {
+    startHeard_->start();
+  } else {
+    startHeard_->stop();
+  }
+}
+
+void RecitationControl::Announce(const QString& text) {
+  if (!parentWidget()) return;
+  if (!announcer_) announcer_ = new Announcer(parentWidget());
+  announcer_->Say(text);
 }
 
 void RecitationControl::StartDecoding() {
@@ -214,6 +251,7 @@ void RecitationControl::PlayClip(const Recital& recital) {
         if (self) self->OnClipHeard();
       });
   SetPlaying(mayBePlaying_);  // a failure at once has already ended it
+  if (playing_) AnnounceStart(recital);
   if (mayBePlaying_ && recital.kind != RecitalKind::WholeClip)
     follower_->Follow(std::move(plan.spans));
 }
@@ -231,16 +269,17 @@ void RecitationControl::SetPlaying(bool playing) {
   NotifyAccessibleOnChanged(this);
 }
 
-// Shown beside the control and announced: as an alert that appears, and as the description of
-// the control, which a screen reader speaks while the control has the focus.
+// Shown beside the control and announced: told once, as an alert that appears, and as the
+// description of the control, which a screen reader reads with the control.
 void RecitationControl::ShowCannotPlay() {
   mayBePlaying_ = false;
   follower_->Stop();
   SetPlaying(false);
   const QString text = QString::fromUtf16(CannotPlayNote);
+  Announce(text);
   setToolTip(text);
+  // Qt tells assistive technology of a changed description itself.
   setAccessibleDescription(text + QStringLiteral(". ") + QString::fromUtf16(HowToPlay));
-  NotifyAccessibleDescriptionChanged(this);
   QWidget* window = parentWidget();
   if (!window) return;
   if (!note_) {
@@ -262,7 +301,6 @@ void RecitationControl::HideNote() {
   if (!note_ || note_->isHidden()) return;
   note_->hide();
   setAccessibleDescription(QString::fromUtf16(HowToPlay));
-  NotifyAccessibleDescriptionChanged(this);
 }
 
 void RecitationControl::paintEvent(QPaintEvent*) {

@@ -23,6 +23,7 @@ class QFutureWatcher;
 
 namespace nadrasil {
 
+class Announcer;
 class VerseFollower;
 class VersePicture;
 
@@ -35,10 +36,11 @@ class VersePicture;
 //
 // It also plays the chapter verse by verse, marking on the verse picture the verse being heard:
 // one verse, once or repeated, the whole chapter followed along, and talqeen, each also slowly.
-// Its menu holds these and one submenu per verse; the digit keys play a verse, and a screen
-// reader hears, in its description, which verse plays. Stop, any other play or closing the
+// Its menu holds these and one submenu per verse; the digit keys play a verse. A screen reader
+// is told, once each, that the recitation is heard, the number of each verse as it begins to be
+// recited and as the learner's turn comes, and the note. Stop, any other play or closing the
 // window ends them, and the picture is then the stored one again. A verse a search found is
-// outlined on the picture and named in the description until the next play.
+// outlined on the picture and told to a screen reader until the next play.
 class RecitationControl : public QFrame, public AccessibleActions {
   Q_OBJECT
 
@@ -88,12 +90,15 @@ class RecitationControl : public QFrame, public AccessibleActions {
   void OnDecoded();
   void PlayClip(const Recital& recital);
   void ShowMark(std::optional<VerseMark> mark);
+  void AnnounceStart(const Recital& recital);
+  void Announce(const QString& text);
   void ShowRowMenu(int row, QPoint globalPos);
   std::optional<std::size_t> VerseOfRow(int row) const;
   void ShowMenu(QPoint globalPos);
   void AddVerseEntries(QMenu& menu);
   void ShowCannotPlay();
   void HideNote();
+  void ForgetFound();
   void OnClipHeard();
   void SetPlaying(bool playing);
 
@@ -113,7 +118,10 @@ class RecitationControl : public QFrame, public AccessibleActions {
   std::optional<Recital> playWhenDecoded_;
   bool mayBePlaying_ = false;
   bool playing_ = false;
-  QPointer<QLabel> note_;  // owned by the parent window, beside the control
+  QPointer<QLabel> note_;               // owned by the parent window, beside the control
+  QPointer<Announcer> announcer_;       // owned by the parent window; made on first use
+  QTimer* startHeard_ = nullptr;        // made on first play
+  std::optional<VerseMark> announced_;  // the last mark told of, while a verse verb plays
 };
 
 }  // namespace nadrasil

@@ -77,10 +77,13 @@ void AddVerseSubmenus(QMenu& menu, std::span<const VerseLine> verses,
 QString VerseName(const VerseLine& verse) {
   const QString first = QString::fromStdU16String(verse.firstHalf);
   const QString second = QString::fromStdU16String(verse.secondHalf);
-  if (first.isEmpty() && second.isEmpty())
-    return QString::fromUtf16(u"البيت ") + QLocale(QLocale::Arabic).toString(verse.row);
+  if (first.isEmpty() && second.isEmpty()) return VerseNumberName(verse.row);
   if (first.isEmpty() || second.isEmpty()) return first + second;
   return first + QString::fromUtf16(u"، ") + second;
+}
+
+QString VerseNumberName(int row) {
+  return QString::fromUtf16(u"البيت ") + QLocale(QLocale::Arabic).toString(row);
 }
 
 }  // namespace nadrasil

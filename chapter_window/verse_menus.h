@@ -30,5 +30,7 @@ void AddVerseSubmenus(QMenu& menu, std::span<const VerseLine> verses, const Reci
 // What a screen reader says of a verse: its two half-lines, or its number where its text is
 // not known.
 QString VerseName(const VerseLine& verse);
+// A verse by its number alone, the picture's row: "البيت ٢".
+QString VerseNumberName(int row);
 
 }  // namespace nadrasil

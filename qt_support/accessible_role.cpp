@@ -85,9 +85,4 @@ void NotifyAccessibleOnChanged(QWidget* widget) {
   QAccessible::updateAccessibility(&event);
 }
 
-void NotifyAccessibleDescriptionChanged(QWidget* widget) {
-  QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&event);
-}
-
 }  // namespace nadrasil

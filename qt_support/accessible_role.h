@@ -34,8 +34,4 @@ class AccessibleActions {
 // Tells assistive technology that the widget's on/off state changed.
 void NotifyAccessibleOnChanged(QWidget* widget);
 
-// Tells assistive technology that the widget's description changed, so that a screen reader
-// speaks the new one while the widget has the focus.
-void NotifyAccessibleDescriptionChanged(QWidget* widget);
-
 }  // namespace nadrasil

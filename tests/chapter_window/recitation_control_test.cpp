@@ -480,8 +480,11 @@ TEST_F(RecitationControlTest, LostSoundOutputShowsANoteBesideTheControlAndTheWin
   EXPECT_TRUE(note.top() <= control.bottom() && note.bottom() >= control.top());
   EXPECT_FALSE(note.intersects(window.back->geometry()));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // What is announced is a window that never comes on the screen.
   for (QWidget* widget : QApplication::topLevelWidgets())
-    EXPECT_TRUE(widget == window.dialog || !widget->isVisible()) << "another window opened";
+    EXPECT_TRUE(widget == window.dialog || !widget->isVisible() ||
+                widget->testAttribute(Qt::WA_DontShowOnScreen))
+        << "another window opened";
 
   Key(Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), window.back);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTest>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "chapter_window/chapter_dialog.h"
@@ -19,6 +20,11 @@
 #include "content/recitation_clip.h"
 #include "qt_support/qt_images.h"
 #include "tests/support/fake_audio_output.h"
+
+// Announcements print as text when they differ.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace nadrasil {
 namespace {
@@ -49,6 +55,28 @@ int ChangedInRow(const QImage& a, const QImage& b, int row) {
     for (int x = 0; x < a.width(); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
   return changed;
 }
+
+// What the window announces to assistive technology: the text of each notification as it
+// appears (a screen reader speaks one as it appears), in order.
+class Announcements : public QObject {
+ public:
+  Announcements() { qApp->installEventFilter(this); }
+  ~Announcements() override { qApp->removeEventFilter(this); }
+
+  const QStringList& Said() const { return said_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType())
+      if (QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
+          shown && shown->role() == QAccessible::Notification)
+        said_ << shown->text(QAccessible::Name);
+    return false;
+  }
+
+ private:
+  QStringList said_;
+};
 
 class VerseVerbsTest : public ::testing::Test {
  protected:
@@ -150,19 +178,10 @@ TEST_F(VerseVerbsTest, AClickOnARowPlaysThatVerseOnceAndBandsItsRowOnlyWhileItIs
   ASSERT_GT(grounds, 1000);
   EXPECT_GT((groundAfter / grounds - inkAfter / inks),
             0.8 * (groundBefore / grounds - inkBefore / inks));
-  // A screen reader hears which verse plays: its text, or its number where it has none.
-  const QString playing = control_->accessibleDescription();
-  EXPECT_TRUE(playing.startsWith(QString::fromUtf16(u"يُتلى الآن: "))) << playing.toStdString();
-  EXPECT_TRUE(verses_[1].firstHalf.empty()
-                  ? playing.endsWith(QString::fromUtf16(u"البيت ٢"))
-                  : playing.contains(QString::fromStdU16String(verses_[1].firstHalf)))
-      << playing.toStdString();
-
-  // The verse ended: at once the picture is the stored one again, and the control's description.
+  // The verse ended: at once the picture is the stored one again.
   output_.HearLastSample();
   EXPECT_EQ(picture_->Mark(), std::nullopt);
   EXPECT_EQ(Shown(), stored_);
-  EXPECT_EQ(control_->accessibleDescription(), HowToPlay);
 }
 
 TEST_F(VerseVerbsTest, ShiftClickPlaysTheVerseSlowlyAndTheBandFollowsTheRecordingsSamples) {
@@ -207,7 +226,6 @@ TEST_F(VerseVerbsTest, TalqeenMarksTheLearnersTurnInAnotherWayThanTheRecitation)
   EXPECT_GT(ChangedInRow(turn, recited, 1), PictureWidth * RowHeight * 9 / 10)
       << "the learner's turn looks like the recitation";
   EXPECT_EQ(ChangedInRow(turn, stored_, 2), 0);
-  EXPECT_TRUE(control_->accessibleDescription().startsWith(QString::fromUtf16(u"دورك: ")));
   EXPECT_TRUE(Hear(2 * first.size() + 10, VerseMark{2, VersePhase::Recited}));
   EXPECT_TRUE(Hear(2 * first.size() + second.size() + 10, VerseMark{2, VersePhase::LearnersTurn}));
 }
@@ -230,7 +248,6 @@ TEST_F(VerseVerbsTest, StopAndWholeClipPlaysShowTheStoredPictureAtOnce) {
   output_.SetPlayedPosition(verses_[1].firstSample + 10);
   QTest::qWait(100);
   EXPECT_EQ(Shown(), stored_);
-  EXPECT_EQ(control_->accessibleDescription(), HowToPlay);
 }
 
 TEST_F(VerseVerbsTest, ClosingTheWindowStopsAVerseVerb) {
@@ -304,6 +321,82 @@ TEST_F(VerseVerbsTest, TheKeysReachEveryVerbFromTheRecitationControl) {
                     ? described.contains(QString::fromUtf16(u"البيت "))
                     : described.contains(QString::fromStdU16String(verse.firstHalf)))
         << described.toStdString();
+}
+
+// A screen reader is told each change once, by the verse's number: its text would be read out
+// over the reciter reciting it. Nothing between verses, nothing again while a verse goes on being
+// heard, and the control's description, which it reads with the control, stays how to play.
+TEST_F(VerseVerbsTest, EachVerseChangeIsAnnouncedOnceByItsNumber) {
+  Open(TwoRows);
+  Announcements announced;
+  OpenMenu(control_, {4, 4});
+  Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), Talqeen);
+  ASSERT_TRUE(WaitForPlays(1));
+  const std::size_t first = VerseSamples(1).size();
+  const std::size_t second = VerseSamples(2).size();
+  // Each stretch heard at its start, its middle and its end, as the follower polls.
+  const std::size_t starts[] = {0, first, 2 * first, 2 * first + second};
+  const std::size_t lengths[] = {first, first, second, second};
+  const VerseMark marks[] = {{1, VersePhase::Recited},
+                             {1, VersePhase::LearnersTurn},
+                             {2, VersePhase::Recited},
+                             {2, VersePhase::LearnersTurn}};
+  for (int i = 0; i < 4; ++i)
+    for (const std::size_t at : {starts[i], starts[i] + lengths[i] / 2, starts[i] + lengths[i] - 1})
+      ASSERT_TRUE(Hear(at, marks[i])) << i << " at " << at;
+  ASSERT_TRUE(Hear(std::nullopt, std::nullopt));
+  EXPECT_EQ(
+      announced.Said(),
+      (QStringList{QString::fromUtf16(u"يُتلى البيت ١"), QString::fromUtf16(u"دورك: البيت ١"),
+                   QString::fromUtf16(u"يُتلى البيت ٢"), QString::fromUtf16(u"دورك: البيت ٢")}));
+  EXPECT_EQ(control_->accessibleDescription(), HowToPlay);
+
+  // Following along: the gap between the verses says nothing.
+  OpenMenu(control_, {4, 4});
+  Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), QString::fromUtf16(u"متابعة"));
+  ASSERT_TRUE(WaitForPlays(2));
+  ASSERT_TRUE(Hear(verses_[0].firstSample, VerseMark{1, VersePhase::Recited}));
+  ASSERT_TRUE(Hear(verses_[0].lastSample + 1, std::nullopt));
+  ASSERT_TRUE(Hear(verses_[1].firstSample, VerseMark{2, VersePhase::Recited}));
+  EXPECT_EQ(announced.Said().mid(4), (QStringList{QString::fromUtf16(u"يُتلى البيت ١"),
+                                                  QString::fromUtf16(u"يُتلى البيت ٢")}));
+
+  // A verse asked for again is told again.
+  QTest::keyClick(control_, Qt::Key_2);
+  ASSERT_TRUE(WaitForPlays(3));
+  ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
+  EXPECT_EQ(announced.Said().mid(6), QStringList{QString::fromUtf16(u"يُتلى البيت ٢")});
+
+  // A repeated verse is told once, not each time it comes round after the pause.
+  Choose(OpenMenu(picture_, {100, RowHeight + 5}), QString::fromUtf16(u"تكرار البيت"));
+  ASSERT_TRUE(WaitForPlays(4));
+  ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
+  ASSERT_TRUE(Hear(std::nullopt, std::nullopt));
+  ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
+  EXPECT_EQ(announced.Said().mid(7), QStringList{QString::fromUtf16(u"يُتلى البيت ٢")});
+}
+
+// The whole recitation is told as playing once the speaker plays it; a play the output fails
+// before that is told as the note instead.
+TEST_F(VerseVerbsTest, TheWholeRecitationIsAnnouncedOnceHeardAndAFailureAsTheNote) {
+  Open(TwoRows);
+  Announcements announced;
+  control_->Activate();
+  ASSERT_TRUE(WaitForPlays(1));
+  QTest::qWait(150);
+  EXPECT_TRUE(announced.Said().isEmpty()) << "announced before anything was heard";
+  output_.SetPlayedPosition(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.Said().isEmpty(); }, 1000));
+  output_.SetPlayedPosition(5000);
+  QTest::qWait(150);
+  EXPECT_EQ(announced.Said(), QStringList{QString::fromUtf16(u"يُتلى الآن")});
+
+  control_->Activate();
+  ASSERT_TRUE(WaitForPlays(2));
+  output_.FailPlayingClip();
+  QTest::qWait(150);
+  EXPECT_EQ(announced.Said().mid(1), QStringList{QString::fromUtf16(u"تعذّر تشغيل التلاوة")});
+  EXPECT_EQ(control_->accessibleDescription().left(5), QString::fromUtf16(u"تعذّر"));
 }
 
 }  // namespace

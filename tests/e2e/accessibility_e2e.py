@@ -3,10 +3,11 @@
 """Reads the reader's windows as a screen reader does: over the desktop's accessibility bus
 (AT-SPI), not from the widgets. Every hotspot of the table of contents must be a button named by
 what is painted under it and lying over it; a chapter window's controls must have Arabic names
-and roles a screen reader can use, and its commentary must be readable. A screen reader must be
-able to work the reader too: focus a chapter's name and press it to open the chapter, press the
-recitation control and hear it on the sound server while it says it plays, come back to the
-chapter's name; and, with no sound server, hear the note that the recitation cannot play.
+and roles a screen reader can use, and its commentary must be readable; a verse played must be
+announced once, by its number. A screen reader must be able to work the reader too: focus a
+chapter's name and press it to open the chapter, press the recitation control and hear it on the
+sound server while it says it plays, come back to the chapter's name; and, with no sound server,
+hear the note that the recitation cannot play.
 
     accessibility_e2e.py NADRASIL ASSETS_DIR
 
@@ -22,6 +23,7 @@ import tempfile
 import time
 
 from book_facts import CHAPTER_TITLES, EXIT_WORD, PAINTED_BUTTONS, painted_centre
+import window_manager
 import windows_e2e
 from windows_e2e import check, summary, wait_for
 
@@ -109,9 +111,43 @@ def verses_of(assets, chapter):
     return verses
 
 
-def check_verses_spoken(chapter, picture, recitation, assets):
-    """The picture names every verse by its text, or by its number where it has none; while a
-    verse plays, the recitation control says which."""
+class BusEvents:
+    """Events of the accessibility bus of the given types, each handed to `handle` as it
+    arrives; they arrive only while the bus is pumped, as wait_for does."""
+
+    def __init__(self, pyatspi, handle, *types):
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.registry = pyatspi.Registry
+        self.handle = handle
+        self.types = types
+        self.registry.registerEventListener(self._on, *types)
+
+    def _on(self, event):
+        try:
+            self.handle(event)
+        except Exception as error:  # an object gone before it was asked about
+            print(f"{event.type}: {error}")
+
+    def stop(self):
+        self.registry.deregisterEventListener(self._on, *self.types)
+
+    def pump(self):
+        """Hands on the events that have arrived."""
+        while self.context.pending():
+            self.context.iteration(False)
+
+    def wait_for(self, predicate, timeout=10.0):
+        """windows_e2e.wait_for, pumping the bus meanwhile."""
+        def pumped():
+            self.pump()
+            return predicate()
+        return wait_for(pumped, timeout)
+
+
+def check_verses_spoken(pyatspi, chapter, picture, recitation, assets):
+    """The picture names every verse by its text, or by its number where it has none; a verse
+    played is announced once, by its number, and the control's description stays as it was."""
     arabic_digits = str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩")
     verses = verses_of(assets, chapter)
     for row, first, second in verses:
@@ -119,13 +155,31 @@ def check_verses_spoken(chapter, picture, recitation, assets):
         check(named in picture.description,
               f"chapter {chapter}: verse {row} ({named!r}) not in the picture's description "
               f"{picture.description!r}")
-    # From the back button, Tab twice reaches the recitation control; 2 plays the second verse.
-    windows_e2e.run("xdotool", "key", "Tab", "Tab", "2")
-    row, first, second = verses[1]
-    saying = wait_for(lambda: recitation.description.startswith("يُتلى الآن") and recitation.description)
-    print(f"chapter {chapter}: while verse 2 plays the recitation control says {saying!r}")
-    check(saying and (not first or first in saying),
-          f"chapter {chapter}: while verse 2 plays the control says {recitation.description!r}")
+    # What the reader tells unasked: each notification that appears, and each change of the
+    # recitation control's description (which a screen reader may speak too).
+    heard = []
+
+    def told(event):
+        if event.type.startswith("object:state-changed:showing"):
+            if event.detail1 and event.source.getRoleName() == "notification":
+                heard.append(("notification", event.source.name))
+        elif event.source.name == RECITATION:
+            heard.append(("description", event.source.description))
+    events = BusEvents(pyatspi, told, "object:state-changed:showing",
+                       "object:property-change:accessible-description")
+    try:
+        # From the back button, Tab twice reaches the recitation control; 2 plays the second verse.
+        windows_e2e.run("xdotool", "key", "Tab", "Tab", "2")
+        playing = lambda: recitation.getState().contains(pyatspi.STATE_CHECKED)
+        check(events.wait_for(playing), f"chapter {chapter}: verse 2 did not play")
+        check(events.wait_for(lambda: not playing(), 30), f"chapter {chapter}: verse 2 did not end")
+        # The reader sent its announcements before it stopped playing: they are here by now.
+        events.pump()
+    finally:
+        events.stop()
+    print(f"chapter {chapter}: verse 2 played, announced: {heard}")
+    check(heard == [("notification", "يُتلى البيت ٢")],
+          f"chapter {chapter}: verse 2 was not announced once, by its number: {heard}")
 
 
 def check_chapter_window(pyatspi, app, chapter, assets):
@@ -161,7 +215,7 @@ def check_chapter_window(pyatspi, app, chapter, assets):
         check(shown.replace("\u2029", "\n") == commentary_of(assets, chapter).replace("\r\n", "\n"),
               f"chapter {chapter}: the commentary reads {shown[:40]!r}...")
     if picture and recitation and len(verses_of(assets, chapter)) >= 2:
-        check_verses_spoken(chapter, picture, recitation, assets)
+        check_verses_spoken(pyatspi, chapter, picture, recitation, assets)
 
 
 def button_named(pyatspi, app, name):
@@ -262,6 +316,12 @@ def check_no_sound_note(pyatspi, nadrasil, chapter):
     control = wait_for(lambda: recitation_control(app, chapter))
     if not check(control, "the chapter did not open"):
         return
+    notes = []
+
+    def told(event):
+        if event.detail1 and event.source.getRoleName() == "notification":
+            notes.append(event.source.name)
+    events = BusEvents(pyatspi, told, "object:state-changed:showing")
     press(control)
 
     def alert():
@@ -271,10 +331,13 @@ def check_no_sound_note(pyatspi, nadrasil, chapter):
                     node.getState().contains(pyatspi.STATE_SHOWING):
                 return node
         return None
-    check(wait_for(alert), "no alert announcing that the recitation cannot play")
+    check(events.wait_for(alert), "no alert announcing that the recitation cannot play")
+    events.pump()
+    events.stop()
+    check(notes == [CANNOT_PLAY], f"the note was not told once: {notes}")
     check(CANNOT_PLAY in (control.description or ""),
           f"the focused control does not tell the note: {control.description!r}")
-    print("no sound: the note is announced as an alert and on the control")
+    print("no sound: the note is told once, shown as an alert and on the control")
     process.kill()
 
 
@@ -313,10 +376,10 @@ def drive(nadrasil, assets):
     return summary()
 
 
-def main():
-    if not os.environ.get("DISPLAY"):
-        print("no X display: skipped")
-        return SKIP
+def with_accessibility_bus(drive):
+    """Runs drive() with an accessibility bus of its own: runs this script again in a session bus
+    of its own, starts the accessibility bus there, and stops it and the programs started by
+    windows_e2e.start at the end."""
     if not os.environ.get(OWN_SESSION):
         return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv],
                                env={**os.environ, OWN_SESSION: "1"})
@@ -326,13 +389,22 @@ def main():
         if not wait_for(accessibility_bus_ready):
             print("FAIL: the accessibility bus did not start")
             return 1
-        return drive(*sys.argv[1:3])
+        return drive()
     finally:
         for leftover in windows_e2e.started:
             if leftover.poll() is None:
                 leftover.kill()
         os.killpg(launcher.pid, signal.SIGTERM)
         launcher.wait()
+
+
+def main():
+    if not os.environ.get("DISPLAY"):
+        print("no X display: skipped")
+        return SKIP
+    if not window_manager.require():
+        return 1
+    return with_accessibility_bus(lambda: drive(*sys.argv[1:3]))
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@ import tempfile
 import time
 
 from book_facts import CHAPTER_TITLES, PAINTED_BUTTONS
+import window_manager
 import windows_e2e
 from windows_e2e import (MAIN_CLIENT, check, crop_ppm, ended, gone, image_ppm, run, same_picture,
                          screenshot, start, summary, wait_for, window_by_title)
@@ -103,6 +104,8 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("no X display: skipped")
         return SKIP
+    if not window_manager.require():
+        return 1
     work = tempfile.mkdtemp(prefix="nadrasil-keyboard-")
     try:
         return drive(sys.argv[1], sys.argv[2], work)

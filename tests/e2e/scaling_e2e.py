@@ -20,6 +20,7 @@ import tempfile
 import time
 
 from book_facts import CHAPTER_TITLES, painted_centre
+import window_manager
 import windows_e2e
 from windows_e2e import check, run, summary, wait_for
 
@@ -118,6 +119,8 @@ def main():
         return SKIP
     nadrasil, assets = sys.argv[1], sys.argv[2]
     shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
+    if not window_manager.require():
+        return 1
     if windows_e2e.screen_size() < (1400, 1100):
         print(f"FAIL: the screen {windows_e2e.screen_size()} is too small for a window at 2x")
         return 1

@@ -30,7 +30,16 @@ CLIENT_SIZES = {0: (584, 432), 3: (584, 431), 13: (584, 432)}
 MWM_FUNC_RESIZE, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x2, 0x8, 0x10, 0x20
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from checklist import check, summary  # noqa: E402
+import checklist  # noqa: E402
+from checklist import check  # noqa: E402
+import window_manager  # noqa: E402
+
+
+def summary():
+    """The outcome; failures that a vanished window manager explains say so first."""
+    if checklist.failures:
+        window_manager.require()
+    return checklist.summary()
 
 
 def run(*args, check_status=True):
@@ -222,6 +231,8 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("no X display: skipped")
         return SKIP
+    if not window_manager.require():
+        return 1
     nadrasil, assets = sys.argv[1], sys.argv[2]
     shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
     work = tempfile.mkdtemp(prefix="nadrasil-e2e-")
