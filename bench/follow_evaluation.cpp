@@ -25,13 +25,20 @@ using namespace nadrasil::testing;
 
 const char* SlipName(Slip slip) {
   switch (slip) {
-    case Slip::None: return "in order";
-    case Slip::SkipVerse: return "skipped verse";
-    case Slip::ForeignVerse: return "foreign verse";
-    case Slip::Stall: return "4 s stall";
-    case Slip::HalfLineTwice: return "half-line twice";
-    case Slip::Silence: return "silence";
-    case Slip::NoiseAlone: return "noise alone";
+    case Slip::None:
+      return "in order";
+    case Slip::SkipVerse:
+      return "skipped verse";
+    case Slip::ForeignVerse:
+      return "foreign verse";
+    case Slip::Stall:
+      return "4 s stall";
+    case Slip::HalfLineTwice:
+      return "half-line twice";
+    case Slip::Silence:
+      return "silence";
+    case Slip::NoiseAlone:
+      return "noise alone";
   }
   return "?";
 }
@@ -48,7 +55,8 @@ int main(int argc, char** argv) {
   }());
   const bool verbose = std::getenv("NADRASIL_FOLLOW_VERBOSE") != nullptr;
   for (double snr : {Clean, 20.0, 10.0}) {
-    std::printf("== %s\n", std::isfinite(snr) ? (std::to_string(int(snr)) + " dB").c_str() : "clean");
+    std::printf("== %s\n",
+                std::isfinite(snr) ? (std::to_string(int(snr)) + " dB").c_str() : "clean");
     int checked = 0, identified = 0;
     std::vector<double> errors;
     std::map<Slip, std::pair<int, int>> slips;  // found, tried
@@ -65,7 +73,8 @@ int main(int argc, char** argv) {
         for (Slip slip : {Slip::None, Slip::SkipVerse, Slip::ForeignVerse, Slip::Stall,
                           Slip::HalfLineTwice, Slip::Silence, Slip::NoiseAlone}) {
           if (slip == Slip::SkipVerse && lines.size() < 2) continue;
-          if ((slip == Slip::Silence || slip == Slip::NoiseAlone) && chapter != chapters[0]) continue;
+          if ((slip == Slip::Silence || slip == Slip::NoiseAlone) && chapter != chapters[0])
+            continue;
           const LearnerRecording learner = MakeLearner(chapter, voice, slip, snr, seed++);
           const auto began = std::chrono::steady_clock::now();
           const FollowScore score = ScoreFollowing(reference, learner);
@@ -89,9 +98,10 @@ int main(int argc, char** argv) {
         }
       }
     }
-    std::printf("verse identified %.1f%% of %d frames; position error median %.0f ms, p95 %.0f ms\n",
-                100.0 * identified / std::max(checked, 1), checked,
-                1000 * Percentile(errors, 0.5), 1000 * Percentile(errors, 0.95));
+    std::printf(
+        "verse identified %.1f%% of %d frames; position error median %.0f ms, p95 %.0f ms\n",
+        100.0 * identified / std::max(checked, 1), checked, 1000 * Percentile(errors, 0.5),
+        1000 * Percentile(errors, 0.95));
     for (const auto& [slip, counts] : slips)
       std::printf("%s: %d of %d as required\n", SlipName(slip), counts.first, counts.second);
     std::printf("false alarms: %d in %.0f s of in-order recitation (%.2f per 5 min)\n", falseAlarms,

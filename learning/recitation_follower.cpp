@@ -34,9 +34,9 @@ constexpr double BackShare = 0.2;
 constexpr std::size_t ForeignFrames = 80;
 // An utterance is foreign when its best half-line matches it not much better than the others'
 // median: its ratio to that median is above the learner's own usual ratio (which depends on the
-// voice and the noise) by the margin, within bounds; until the learner has a usual, the first.
-constexpr float FirstForeignRatio = 0.85f, ForeignMargin = 0.15f;
-constexpr float LeastForeignRatio = 0.70f, MostForeignRatio = 0.88f;
+// voice and the noise) by the margin, within bounds; for the first utterance, a fixed one.
+constexpr float FirstForeignRatio = 0.90f, ForeignMargin = 0.12f;
+constexpr float LeastForeignRatio = 0.70f, MostForeignRatio = 0.95f;
 constexpr float TypicalRate = 0.02f;
 
 double SecondsAt(long frame) { return double(frame * FrameHop + FrameLength) / FeatureSampleRate; }
@@ -61,13 +61,20 @@ float StretchCost(const std::vector<Cepstrum>& utterance, std::span<const Cepstr
 
 std::string_view EventName(FollowEvent::Kind kind) {
   switch (kind) {
-    case FollowEvent::Kind::Start: return "start";
-    case FollowEvent::Kind::End: return "end";
-    case FollowEvent::Kind::Stall: return "stall";
-    case FollowEvent::Kind::Skip: return "skip";
-    case FollowEvent::Kind::Repeat: return "repeat";
-    case FollowEvent::Kind::Foreign: return "foreign";
-    case FollowEvent::Kind::Prompt: return "prompt";
+    case FollowEvent::Kind::Start:
+      return "start";
+    case FollowEvent::Kind::End:
+      return "end";
+    case FollowEvent::Kind::Stall:
+      return "stall";
+    case FollowEvent::Kind::Skip:
+      return "skip";
+    case FollowEvent::Kind::Repeat:
+      return "repeat";
+    case FollowEvent::Kind::Foreign:
+      return "foreign";
+    case FollowEvent::Kind::Prompt:
+      return "prompt";
   }
   return "?";
 }
@@ -105,12 +112,12 @@ void RecitationFollower::Listen(std::span<const std::int16_t> samples,
 std::optional<RecitationFollower::Position> RecitationFollower::Where() const {
   if (!state_.started || frames_.empty()) return std::nullopt;
   const int verse = VerseOf(state_.here);
-  return Position{verse,
-                  reference_.verses[std::size_t(verse)].samples[state_.here - first_[std::size_t(verse)]]};
+  return Position{
+      verse,
+      reference_.verses[std::size_t(verse)].samples[state_.here - first_[std::size_t(verse)]]};
 }
 
-void RecitationFollower::Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind,
-                              int verse) {
+void RecitationFollower::Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse) {
   events.push_back({kind, SecondsAt(frame_), verse});
 }
 
@@ -179,7 +186,8 @@ void RecitationFollower::Step(const Cepstrum& frame) {
     }
   }
   for (std::size_t entry : entries_)
-    next_[entry] = std::min(next_[entry], lowest + (entry == expectedStart && between ? expectedJump : jump));
+    next_[entry] =
+        std::min(next_[entry], lowest + (entry == expectedStart && between ? expectedJump : jump));
   for (std::size_t j = 0; j < frames_.size(); ++j)
     next_[j] = (1 - Leak) * next_[j] + Leak * FrameDistance(frame, frames_[j]);
   cost_.swap(next_);
@@ -203,8 +211,8 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
   int challenger = VerseOf(best_);
   if (state_.current >= 0 && challenger == state_.current) {
     challenger = -1;
-  } else if (state_.current >= 0 &&
-             cost_[best_] > cost_[cheapest[std::size_t(state_.current)]] - SwitchMargin * typical_) {
+  } else if (state_.current >= 0 && cost_[best_] > cost_[cheapest[std::size_t(state_.current)]] -
+                                                       SwitchMargin * typical_) {
     challenger = -1;
   }
   candidateRun_ = challenger >= 0 && challenger == candidate_ ? candidateRun_ + 1 : 1;
@@ -214,14 +222,17 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     utteranceRecognised_ = true;
     if (state_.current >= 0 && !state_.ended) Emit(events, Kind::End, state_.current);
     if (verse >= state_.expected)
-      for (int skipped = state_.expected; skipped < verse; ++skipped) Emit(events, Kind::Skip, skipped);
+      for (int skipped = state_.expected; skipped < verse; ++skipped)
+        Emit(events, Kind::Skip, skipped);
     else
       Emit(events, Kind::Repeat, verse);
     Emit(events, Kind::Start, verse);
     state_.current = verse;
     state_.ended = false;
     state_.expected = std::max(state_.expected, verse + 1);
-    state_.furthest = cheapest[std::size_t(verse)] - first_[std::size_t(verse)];
+    // Reached by a jump to a half-line's start, or by chance on the way to it.
+    state_.furthest =
+        std::min(cheapest[std::size_t(verse)] - first_[std::size_t(verse)], HalfStart(verse, 1));
     backRun_ = 0;
     state_.started = true;
   }
@@ -275,14 +286,18 @@ bool RecitationFollower::ForeignUtterance() {
   const float ratio = costs[0] / median;
   float threshold = FirstForeignRatio;
   if (!ratios_.empty()) {
-    float usual = 0;
-    for (float earlier : ratios_) usual += earlier;
-    threshold = std::clamp(usual / float(ratios_.size()) + ForeignMargin, LeastForeignRatio,
+    // The learner's usual: the median of all their utterances so far, most being in place.
+    std::vector<float> earlier = ratios_;
+    std::nth_element(earlier.begin(), earlier.begin() + std::ptrdiff_t(earlier.size() / 2),
+                     earlier.end());
+    threshold = std::clamp(earlier[earlier.size() / 2] + ForeignMargin, LeastForeignRatio,
                            MostForeignRatio);
   }
-  if (ratio > threshold) return true;
   ratios_.push_back(ratio);
-  return false;
+  if (std::getenv("NADRASIL_FOLLOW_DEBUG"))
+    std::fprintf(stderr, "%.2f utterance %zu frames ratio %.3f threshold %.3f\n", SecondsAt(frame_),
+                 utterance_.size(), ratio, threshold);
+  return ratio > threshold;
 }
 
 void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
@@ -291,14 +306,16 @@ void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
     // Whatever the utterance seemed to start is undone: the learner is where they were.
     cost_ = saved_;
     state_ = savedState_;
-    Emit(events, Kind::Foreign, state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
+    Emit(events, Kind::Foreign,
+         state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
     if (warpUtterance_) {
       // The warp was chosen on it: choose again on the next voice.
       calibrated_ = false;
       std::fill(cost_.begin(), cost_.end(), Far);
     }
   } else if (state_.current >= 0 && !state_.ended &&
-             double(state_.furthest) >= EndShare * double(reference_.verses[std::size_t(state_.current)].frames.size())) {
+             double(state_.furthest) >=
+                 EndShare * double(reference_.verses[std::size_t(state_.current)].frames.size())) {
     Emit(events, Kind::End, state_.current);
     state_.ended = true;
   }

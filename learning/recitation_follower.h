@@ -66,9 +66,9 @@ class RecitationFollower {
   std::size_t HalfStart(int verse, int half) const;
 
   const RecitationReference& reference_;
-  std::vector<Cepstrum> frames_;   // the reciter's frames, verse after verse
-  std::vector<int> verseOf_;       // each frame's verse
-  std::vector<std::size_t> first_; // each verse's first frame, and one past the last
+  std::vector<Cepstrum> frames_;      // the reciter's frames, verse after verse
+  std::vector<int> verseOf_;          // each frame's verse
+  std::vector<std::size_t> first_;    // each verse's first frame, and one past the last
   std::vector<std::size_t> entries_;  // frames a path may jump to: the half-lines' starts
   std::vector<float> cost_, next_, saved_;
 
@@ -90,10 +90,10 @@ class RecitationFollower {
   struct State {
     int current = -1;  // the verse being recited, or last recited
     bool ended = false;
-    int expected = 0;           // the verse that should come next
-    std::size_t furthest = 0;   // the furthest frame reached in the current verse
-    std::size_t here = 0;       // the cheapest path in the current verse
-    bool started = false;       // the learner has said something the follower recognised
+    int expected = 0;          // the verse that should come next
+    std::size_t furthest = 0;  // the furthest frame reached in the current verse
+    std::size_t here = 0;      // the cheapest path in the current verse
+    bool started = false;      // the learner has said something the follower recognised
   };
   State state_, savedState_;  // now, and when the utterance began
   int backRun_ = 0;

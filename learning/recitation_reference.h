@@ -14,9 +14,9 @@ namespace nadrasil {
 // frames of each verse's span, normalised over the whole chapter. Made once per chapter.
 struct ReferenceVerse {
   std::vector<Cepstrum> frames;
-  std::vector<PowerSpectrum> spectra;       // the same frames' spectra, to try warps against
-  std::vector<std::uint32_t> samples;       // each frame's middle, in the recitation's samples
-  int secondHalf = 0;                       // the first frame of the second half-line
+  std::vector<PowerSpectrum> spectra;  // the same frames' spectra, to try warps against
+  std::vector<std::uint32_t> samples;  // each frame's middle, in the recitation's samples
+  int secondHalf = 0;                  // the first frame of the second half-line
 };
 
 struct RecitationReference {

@@ -34,8 +34,8 @@ double ChooseWarp(std::span<const PowerSpectrum> learner, const RecitationRefere
     NormaliseCepstra(cepstra);
     for (const ReferenceVerse& verse : reference.verses) {
       // The verse advances at most two frames a learner frame: what lies further is out of reach.
-      const std::span<const Cepstrum> reach(
-          verse.frames.data(), std::min(verse.frames.size(), 2 * cepstra.size()));
+      const std::span<const Cepstrum> reach(verse.frames.data(),
+                                            std::min(verse.frames.size(), 2 * cepstra.size()));
       const double cost = StartAlignmentCost(cepstra, reach);
       if (cost < bestCost) bestCost = cost, bestWarp = warp;
     }

@@ -37,12 +37,14 @@ inline FollowScore ScoreFollowing(const RecitationReference& reference,
     const long before = follower.Frames();
     follower.Listen(std::span(learner.pcm).subspan(start, FrameHop), score.events);
     if (follower.Frames() == before) continue;
-    const std::uint32_t centre = std::uint32_t((follower.Frames() - 1) * FrameHop + FrameLength / 2);
+    const std::uint32_t centre =
+        std::uint32_t((follower.Frames() - 1) * FrameHop + FrameLength / 2);
     while (line < learner.halfLines.size() && learner.halfLines[line].last < centre) ++line;
     if (line == learner.halfLines.size()) continue;
     const RecitedHalfLine& half = learner.halfLines[line];
     if (half.verse < 0 || centre < half.first) continue;
-    const bool firstOfVerse = half.half == 0 && (line == 0 || learner.halfLines[line - 1].verse != half.verse);
+    const bool firstOfVerse =
+        half.half == 0 && (line == 0 || learner.halfLines[line - 1].verse != half.verse);
     const double grace = line == 0 ? FirstVerseGrace : VerseGrace;
     if (firstOfVerse && centre < half.first + grace * 8000) continue;
     ++score.framesChecked;
@@ -62,13 +64,25 @@ inline FollowScore ScoreFollowing(const RecitationReference& reference,
     });
   };
   switch (learner.slip) {
-    case Slip::None: score.slipFound = true; break;
-    case Slip::SkipVerse: score.slipFound = found(Kind::Skip, learner.slipVerse, 0, 2.5); break;
-    case Slip::ForeignVerse: score.slipFound = found(Kind::Foreign, learner.slipVerse, 0, 5); break;
-    case Slip::Stall: score.slipFound = found(Kind::Prompt, learner.slipVerse, 3, 3.5); break;
-    case Slip::HalfLineTwice: score.slipFound = found(Kind::Repeat, learner.slipVerse, 0, 3); break;
+    case Slip::None:
+      score.slipFound = true;
+      break;
+    case Slip::SkipVerse:
+      score.slipFound = found(Kind::Skip, learner.slipVerse, 0, 2.5);
+      break;
+    case Slip::ForeignVerse:
+      score.slipFound = found(Kind::Foreign, learner.slipVerse, 0, 5);
+      break;
+    case Slip::Stall:
+      score.slipFound = found(Kind::Prompt, learner.slipVerse, 3, 3.5);
+      break;
+    case Slip::HalfLineTwice:
+      score.slipFound = found(Kind::Repeat, learner.slipVerse, 0, 3);
+      break;
     case Slip::Silence:
-    case Slip::NoiseAlone: score.slipFound = score.events.empty(); break;
+    case Slip::NoiseAlone:
+      score.slipFound = score.events.empty();
+      break;
   }
   // What a learner reciting in order causes: a start and an end of each verse recited.
   std::vector<int> recited;
@@ -77,12 +91,13 @@ inline FollowScore ScoreFollowing(const RecitationReference& reference,
       recited.push_back(half.verse);
   bool slipEventSeen = false;
   for (const FollowEvent& event : score.events) {
-    const bool isSlipEvent =
-        !slipEventSeen && learner.slip != Slip::None && event.verse == learner.slipVerse &&
-        ((learner.slip == Slip::SkipVerse && event.kind == Kind::Skip) ||
-         (learner.slip == Slip::ForeignVerse && event.kind == Kind::Foreign) ||
-         (learner.slip == Slip::Stall && (event.kind == Kind::Stall || event.kind == Kind::Prompt)) ||
-         (learner.slip == Slip::HalfLineTwice && event.kind == Kind::Repeat));
+    const bool isSlipEvent = !slipEventSeen && learner.slip != Slip::None &&
+                             event.verse == learner.slipVerse &&
+                             ((learner.slip == Slip::SkipVerse && event.kind == Kind::Skip) ||
+                              (learner.slip == Slip::ForeignVerse && event.kind == Kind::Foreign) ||
+                              (learner.slip == Slip::Stall &&
+                               (event.kind == Kind::Stall || event.kind == Kind::Prompt)) ||
+                              (learner.slip == Slip::HalfLineTwice && event.kind == Kind::Repeat));
     if (isSlipEvent) {
       slipEventSeen = event.kind != Kind::Stall;
       continue;

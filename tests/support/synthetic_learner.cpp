@@ -67,8 +67,8 @@ const std::vector<tools::VerseSpan>& ReciterHalfLines(int chapter) {
 }  // namespace
 
 std::vector<LearnerVoice> LearnerVoices() {
-  return {{"m3", 95, 30},   {"f2", 125, 65}, {"m7", 140, 50},  {"f4", 110, 75},
-          {"klatt2", 120, 40}, {"f1", 150, 55}, {"m1", 85, 20}, {"f5", 130, 80}};
+  return {{"m3", 95, 30},      {"f2", 125, 65}, {"m7", 140, 50}, {"f4", 110, 75},
+          {"klatt2", 120, 40}, {"f1", 150, 55}, {"m1", 85, 20},  {"f5", 130, 80}};
 }
 
 LearnerRecording MakeLearner(int chapter, const LearnerVoice& voice, Slip slip, double snrDb,
@@ -86,8 +86,9 @@ LearnerRecording MakeLearner(int chapter, const LearnerVoice& voice, Slip slip, 
   auto pause = [&](double seconds) { signal.resize(signal.size() + std::size_t(seconds * Rate)); };
   auto say = [&](std::string_view text, int verse, int half) {
     const std::vector<double> sound = Speak(text, voice);
-    RecitedHalfLine line{verse, half, std::uint32_t(signal.size()),
-                         std::uint32_t(signal.size() + sound.size() - 1), 0, 0};
+    RecitedHalfLine line{
+        verse, half, std::uint32_t(signal.size()), std::uint32_t(signal.size() + sound.size() - 1),
+        0,     0};
     if (verse >= 0) {
       const tools::VerseSpan reciter = ReciterHalfLines(chapter)[std::size_t(verse * 2 + half)];
       line.reciterFirst = reciter.firstSample, line.reciterLast = reciter.lastSample;
@@ -147,8 +148,8 @@ LearnerRecording MakeLearner(int chapter, const LearnerVoice& voice, Slip slip, 
   std::normal_distribution<double> noise(0, noiseRms > 0 ? noiseRms : 1);
   recording.pcm.resize(signal.size());
   for (std::size_t n = 0; n < signal.size(); ++n)
-    recording.pcm[n] = std::int16_t(std::lround(std::clamp(
-        signal[n] * gain + (noiseRms > 0 ? noise(random) : 0), -32768.0, 32767.0)));
+    recording.pcm[n] = std::int16_t(std::lround(
+        std::clamp(signal[n] * gain + (noiseRms > 0 ? noise(random) : 0), -32768.0, 32767.0)));
   return recording;
 }
 
