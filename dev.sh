@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 # What building the reader needs.
 reader_packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev libsoundtouch-dev libpulse-dev
+  qt6-base-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev libsoundtouch-dev libpulse-dev libkissfft-dev
   qt6-translations-l10n
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop

@@ -13,5 +13,6 @@ int RunDecode(std::span<const std::string_view> args);
 int RunUnwrap(std::span<const std::string_view> args);
 int RunWrap(std::span<const std::string_view> args);
 int RunAlign(std::span<const std::string_view> args);
+int RunFollow(std::span<const std::string_view> args);
 
 }  // namespace nadrasil::tools

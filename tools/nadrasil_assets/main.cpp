@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // nadrasil-assets: checks the asset files the reader is built from, converts recitations and
-// finds their verses.
+// finds their verses, and follows a learner's recitation against the reciter's.
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -29,6 +29,11 @@ constexpr Command Commands[] = {
      "                          find the spans of a recitation's ROWS verses from its sound;\n"
      "                          with --write, put them into the verse table as CHAPTER's",
      RunAlign},
+    {"follow",
+     "follow CHAPTER RECORDING.wav\n"
+     "                          follow a learner reciting CHAPTER from memory (8000 Hz mono\n"
+     "                          16-bit) as if live: one line per event, then each verse's outcome",
+     RunFollow},
 };
 
 int Usage() {

@@ -151,6 +151,9 @@ StandinRecitation Recite(int chapter, std::size_t length, const ScratchDirectory
           0.0);
     if (i % 2 == 0)
       recitation.verses.push_back({std::uint32_t(signal.size() + wma::EncoderDelay), 0});
+    recitation.halfLines.push_back(
+        {std::uint32_t(signal.size() + wma::EncoderDelay),
+         std::uint32_t(signal.size() + halves[i].size() - 1 + wma::EncoderDelay)});
     signal.insert(signal.end(), halves[i].begin(), halves[i].end());
     if (i % 2 == 1)
       recitation.verses.back().lastSample = std::uint32_t(signal.size() - 1 + wma::EncoderDelay);

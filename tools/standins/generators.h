@@ -19,10 +19,12 @@ void GenerateClips(const std::filesystem::path& assets);           // recitation
 void GenerateVerseTable(const std::filesystem::path& assets);
 
 // A chapter's stand-in recitation before it is coded: its samples, and where each verse's
-// speech begins and ends in the decoded clip (which carries the samples one encoder delay late).
+// speech begins and ends in the decoded clip (which carries the samples one encoder delay late),
+// and so each half-line's, two a verse.
 struct StandinRecitation {
   std::vector<std::int16_t> pcm;
   std::vector<VerseSpan> verses;
+  std::vector<VerseSpan> halfLines;
 };
 StandinRecitation ReciteStandin(int chapter);
 

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "learning/recitation_follower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "learning/speaker_warp.h"
+
+namespace nadrasil {
+namespace {
+
+constexpr float Far = std::numeric_limits<float>::infinity();
+// A path's cost keeps 1 - Leak of its past a frame: about 0.4 s of memory.
+constexpr float Leak = 1.0f / 40;
+// A jump to a half-line's start costs this share of the typical frame distance; to the start of
+// the verse expected next, less.
+constexpr float JumpShare = 1.0f, ExpectedJumpShare = 0.3f;
+// Another verse takes over when its cheapest path beats the current verse's by this share of the
+// typical frame distance, for ConfirmFrames frames in a row.
+constexpr float SwitchMargin = 0.1f;
+// The cheapest path must stay in one verse this long before the follower believes it.
+constexpr int ConfirmFrames = 30;
+// A pause this long ends an utterance (a half-line, or part of one).
+constexpr int UtteranceEndFrames = 25;
+// A verse is whole once its path has come this far through it.
+constexpr double EndShare = 0.85;
+// Going back this share of a verse to one of its half-lines' starts is a repeat.
+constexpr double BackShare = 0.2;
+// An utterance this long, matched no better by its best half-line than by the others, is from
+// elsewhere; shorter ones say too little.
+constexpr std::size_t ForeignFrames = 80;
+// An utterance is foreign when its best half-line matches it not much better than the others'
+// median: its ratio to that median is above the learner's own usual ratio (which depends on the
+// voice and the noise) by the margin, within bounds; for the first utterance, a fixed one.
+constexpr float FirstForeignRatio = 0.90f, ForeignMargin = 0.12f;
+constexpr float LeastForeignRatio = 0.70f, MostForeignRatio = 0.95f;
+constexpr float TypicalRate = 0.02f;
+
+double SecondsAt(long frame) { return double(frame * FrameHop + FrameLength) / FeatureSampleRate; }
+
+// The mean frame distance of `utterance` along the best path through any stretch of `frames`.
+float StretchCost(const std::vector<Cepstrum>& utterance, std::span<const Cepstrum> frames) {
+  std::vector<float> cost(frames.size()), next(frames.size());
+  for (std::size_t j = 0; j < frames.size(); ++j) cost[j] = FrameDistance(utterance[0], frames[j]);
+  for (std::size_t i = 1; i < utterance.size(); ++i) {
+    for (std::size_t j = 0; j < frames.size(); ++j) {
+      float best = cost[j];
+      if (j >= 1) best = std::min(best, cost[j - 1]);
+      if (j >= 2) best = std::min(best, cost[j - 2]);
+      next[j] = best + FrameDistance(utterance[i], frames[j]);
+    }
+    cost.swap(next);
+  }
+  return *std::min_element(cost.begin(), cost.end()) / float(utterance.size());
+}
+
+}  // namespace
+
+std::string_view EventName(FollowEvent::Kind kind) {
+  switch (kind) {
+    case FollowEvent::Kind::Start:
+      return "start";
+    case FollowEvent::Kind::End:
+      return "end";
+    case FollowEvent::Kind::Stall:
+      return "stall";
+    case FollowEvent::Kind::Skip:
+      return "skip";
+    case FollowEvent::Kind::Repeat:
+      return "repeat";
+    case FollowEvent::Kind::Foreign:
+      return "foreign";
+    case FollowEvent::Kind::Prompt:
+      return "prompt";
+  }
+  return "?";
+}
+
+RecitationFollower::RecitationFollower(const RecitationReference& reference)
+    : reference_(reference) {
+  for (std::size_t v = 0; v < reference.verses.size(); ++v) {
+    const ReferenceVerse& verse = reference.verses[v];
+    first_.push_back(frames_.size());
+    if (!verse.frames.empty()) {
+      entries_.push_back(frames_.size());
+      if (verse.secondHalf > 0 && std::size_t(verse.secondHalf) < verse.frames.size())
+        entries_.push_back(frames_.size() + std::size_t(verse.secondHalf));
+    }
+    frames_.insert(frames_.end(), verse.frames.begin(), verse.frames.end());
+    verseOf_.insert(verseOf_.end(), verse.frames.size(), int(v));
+  }
+  first_.push_back(frames_.size());
+  cost_.assign(frames_.size(), Far);
+  next_.assign(frames_.size(), Far);
+}
+
+int RecitationFollower::VerseOf(std::size_t state) const { return verseOf_[state]; }
+
+void RecitationFollower::Listen(std::span<const std::int16_t> samples,
+                                std::vector<FollowEvent>& events) {
+  std::vector<PowerSpectrum> spectra;
+  framer_.Push(samples, spectra);
+  for (const PowerSpectrum& spectrum : spectra) {
+    Hear(spectrum, events);
+    ++frame_;
+  }
+}
+
+std::optional<RecitationFollower::Position> RecitationFollower::Where() const {
+  if (!state_.started || frames_.empty()) return std::nullopt;
+  const int verse = VerseOf(state_.here);
+  return Position{
+      verse,
+      reference_.verses[std::size_t(verse)].samples[state_.here - first_[std::size_t(verse)]]};
+}
+
+void RecitationFollower::Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse) {
+  events.push_back({kind, SecondsAt(frame_), verse});
+}
+
+void RecitationFollower::Hear(const PowerSpectrum& spectrum, std::vector<FollowEvent>& events) {
+  const bool voiced = activity_.Hear(spectrum);
+  if (frames_.empty()) return;
+  if (!calibrated_) {
+    if (voiced) pending_.push_back(spectrum);
+    if (pending_.size() >= CalibrationFrames ||
+        (pending_.size() >= ForeignFrames / 2 && activity_.SilentFrames() >= UtteranceEndFrames))
+      Calibrate(events);
+    wasVoiced_ = voiced;
+    return;
+  }
+  if (voiced) {
+    Cepstrum cepstrum = mel_.Of(spectrum);
+    normaliser_.Learn(cepstrum);
+    Voiced(normaliser_.Normalised(cepstrum), events);
+  } else {
+    Silence(events);
+  }
+  wasVoiced_ = voiced;
+}
+
+void RecitationFollower::Calibrate(std::vector<FollowEvent>& events) {
+  mel_ = MelCepstra(ChooseWarp(pending_, reference_));
+  std::vector<Cepstrum> cepstra;
+  for (const PowerSpectrum& spectrum : pending_) cepstra.push_back(mel_.Of(spectrum));
+  normaliser_.Seed(cepstra);
+  calibrated_ = true;
+  warpUtterance_ = true;
+  wasVoiced_ = false;
+  for (const Cepstrum& cepstrum : cepstra) Voiced(normaliser_.Normalised(cepstrum), events);
+  pending_.clear();
+  pending_.shrink_to_fit();
+  if (activity_.SilentFrames() >= UtteranceEndFrames) UtteranceEnded(events);
+}
+
+void RecitationFollower::Voiced(const Cepstrum& frame, std::vector<FollowEvent>& events) {
+  if (!wasVoiced_ && utterance_.empty()) {
+    saved_ = cost_;
+    savedState_ = state_;
+    utteranceRecognised_ = false;
+  }
+  wasVoiced_ = true;
+  utterance_.push_back(frame);
+  Step(frame);
+  Decide(events);
+}
+
+void RecitationFollower::Step(const Cepstrum& frame) {
+  float lowest = *std::min_element(cost_.begin(), cost_.end());
+  if (lowest == Far) lowest = 0;
+  const float jump = JumpShare * typical_, expectedJump = ExpectedJumpShare * typical_;
+  const std::size_t expectedStart = std::size_t(state_.expected) < reference_.verses.size()
+                                        ? first_[std::size_t(state_.expected)]
+                                        : frames_.size();
+  // The next verse is expected once the last one has ended, not in its middle.
+  const bool between = state_.current < 0 || state_.ended;
+  for (std::size_t v = 0; v + 1 < first_.size(); ++v) {
+    const std::size_t begin = first_[v], end = first_[v + 1];
+    for (std::size_t j = begin; j < end; ++j) {
+      float best = cost_[j];
+      for (std::size_t k = 1; k <= 3 && j >= begin + k; ++k) best = std::min(best, cost_[j - k]);
+      next_[j] = best;
+    }
+  }
+  for (std::size_t entry : entries_)
+    next_[entry] =
+        std::min(next_[entry], lowest + (entry == expectedStart && between ? expectedJump : jump));
+  for (std::size_t j = 0; j < frames_.size(); ++j)
+    next_[j] = (1 - Leak) * next_[j] + Leak * FrameDistance(frame, frames_[j]);
+  cost_.swap(next_);
+  best_ = std::size_t(std::min_element(cost_.begin(), cost_.end()) - cost_.begin());
+  const float distance = FrameDistance(frame, frames_[best_]);
+  typical_ = typical_ == 0 ? distance : typical_ + TypicalRate * (distance - typical_);
+}
+
+std::size_t RecitationFollower::HalfStart(int verse, int half) const {
+  return half == 0 ? 0 : std::size_t(reference_.verses[std::size_t(verse)].secondHalf);
+}
+
+void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
+  using Kind = FollowEvent::Kind;
+  // The cheapest path of each verse; the current verse holds unless another beats it clearly.
+  std::vector<std::size_t> cheapest(reference_.verses.size());
+  for (std::size_t v = 0; v < cheapest.size(); ++v)
+    cheapest[v] = std::size_t(std::min_element(cost_.begin() + std::ptrdiff_t(first_[v]),
+                                               cost_.begin() + std::ptrdiff_t(first_[v + 1])) -
+                              cost_.begin());
+  int challenger = VerseOf(best_);
+  if (state_.current >= 0 && challenger == state_.current) {
+    challenger = -1;
+  } else if (state_.current >= 0 && cost_[best_] > cost_[cheapest[std::size_t(state_.current)]] -
+                                                       SwitchMargin * typical_) {
+    challenger = -1;
+  }
+  candidateRun_ = challenger >= 0 && challenger == candidate_ ? candidateRun_ + 1 : 1;
+  candidate_ = challenger;
+  if (challenger >= 0 && candidateRun_ == ConfirmFrames) {
+    const int verse = challenger;
+    utteranceRecognised_ = true;
+    if (state_.current >= 0 && !state_.ended) Emit(events, Kind::End, state_.current);
+    if (verse >= state_.expected)
+      for (int skipped = state_.expected; skipped < verse; ++skipped)
+        Emit(events, Kind::Skip, skipped);
+    else
+      Emit(events, Kind::Repeat, verse);
+    Emit(events, Kind::Start, verse);
+    state_.current = verse;
+    state_.ended = false;
+    state_.expected = std::max(state_.expected, verse + 1);
+    // Reached by a jump to a half-line's start, or by chance on the way to it.
+    state_.furthest =
+        std::min(cheapest[std::size_t(verse)] - first_[std::size_t(verse)], HalfStart(verse, 1));
+    backRun_ = 0;
+    state_.started = true;
+  }
+  if (state_.current < 0) return;
+  state_.here = cheapest[std::size_t(state_.current)];
+  if (state_.ended) return;
+  // Within the verse being recited: on, or back to a half-line's start.
+  const std::size_t position = state_.here - first_[std::size_t(state_.current)];
+  const std::size_t length = reference_.verses[std::size_t(state_.current)].frames.size();
+  if (position > state_.furthest) {
+    // The path may jump ahead by chance; the learner moves on at most as fast as it may.
+    state_.furthest = std::min(position, state_.furthest + 3);
+    backRun_ = 0;
+    return;
+  }
+  const bool atHalfStart = [&] {
+    for (int half = 0; half < 2; ++half) {
+      const std::size_t start = HalfStart(state_.current, half);
+      if (position >= start && position < start + std::size_t(BackShare * double(length)))
+        return true;
+    }
+    return false;
+  }();
+  if (atHalfStart && double(state_.furthest - position) > BackShare * double(length)) {
+    if (++backRun_ == ConfirmFrames) {
+      Emit(events, Kind::Repeat, state_.current);
+      state_.furthest = position;
+      backRun_ = 0;
+    }
+  } else {
+    backRun_ = 0;
+  }
+}
+
+bool RecitationFollower::ForeignUtterance() {
+  std::vector<float> costs;
+  for (std::size_t v = 0; v < reference_.verses.size(); ++v) {
+    const ReferenceVerse& verse = reference_.verses[v];
+    const std::span<const Cepstrum> frames(verse.frames);
+    const std::size_t split = std::size_t(verse.secondHalf);
+    if (split > 0 && split < frames.size()) {
+      costs.push_back(StretchCost(utterance_, frames.first(split)));
+      costs.push_back(StretchCost(utterance_, frames.subspan(split)));
+    } else if (!frames.empty()) {
+      costs.push_back(StretchCost(utterance_, frames));
+    }
+  }
+  if (costs.size() < 2) return false;
+  std::sort(costs.begin(), costs.end());
+  const float median = costs[1 + (costs.size() - 1) / 2];
+  const float ratio = costs[0] / median;
+  float threshold = FirstForeignRatio;
+  if (!ratios_.empty()) {
+    // The learner's usual: the median of all their utterances so far, most being in place.
+    std::vector<float> earlier = ratios_;
+    std::nth_element(earlier.begin(), earlier.begin() + std::ptrdiff_t(earlier.size() / 2),
+                     earlier.end());
+    threshold = std::clamp(earlier[earlier.size() / 2] + ForeignMargin, LeastForeignRatio,
+                           MostForeignRatio);
+  }
+  ratios_.push_back(ratio);
+  if (std::getenv("NADRASIL_FOLLOW_DEBUG"))
+    std::fprintf(stderr, "%.2f utterance %zu frames ratio %.3f threshold %.3f\n", SecondsAt(frame_),
+                 utterance_.size(), ratio, threshold);
+  return ratio > threshold;
+}
+
+void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
+  using Kind = FollowEvent::Kind;
+  if (utterance_.size() >= ForeignFrames && ForeignUtterance()) {
+    // Whatever the utterance seemed to start is undone: the learner is where they were.
+    cost_ = saved_;
+    state_ = savedState_;
+    Emit(events, Kind::Foreign,
+         state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
+    if (warpUtterance_) {
+      // The warp was chosen on it: choose again on the next voice.
+      calibrated_ = false;
+      std::fill(cost_.begin(), cost_.end(), Far);
+    }
+  } else if (state_.current >= 0 && !state_.ended &&
+             double(state_.furthest) >=
+                 EndShare * double(reference_.verses[std::size_t(state_.current)].frames.size())) {
+    Emit(events, Kind::End, state_.current);
+    state_.ended = true;
+  }
+  utterance_.clear();
+  warpUtterance_ = false;
+}
+
+void RecitationFollower::Silence(std::vector<FollowEvent>& events) {
+  using Kind = FollowEvent::Kind;
+  const int silent = activity_.SilentFrames();
+  if (silent == UtteranceEndFrames && !utterance_.empty()) UtteranceEnded(events);
+  if (silent != StallFrames || !state_.started) return;
+  const int due = !state_.ended ? state_.current : state_.expected;
+  if (due < 0 || std::size_t(due) >= reference_.verses.size()) return;
+  Emit(events, Kind::Stall, due);
+  Emit(events, Kind::Prompt, due);
+}
+
+}  // namespace nadrasil

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "learning/recitation_reference.h"
+#include "learning/sound_features.h"
+#include "learning/voice_activity.h"
+
+namespace nadrasil {
+
+struct FollowEvent {
+  enum class Kind { Start, End, Stall, Skip, Repeat, Foreign, Prompt };
+  Kind kind;
+  double seconds;  // into what was heard, when the follower could tell
+  int verse;       // 0 = the chapter's first
+};
+
+std::string_view EventName(FollowEvent::Kind kind);
+
+// Follows a learner reciting a chapter from memory against the reciter's recording of it, as the
+// sound arrives. An on-line DTW over every verse of the chapter at once: each learner frame moves
+// a path 0 to 3 reciter frames on, or lets it jump to a half-line's start at a price; a path's
+// cost is a leaky average of its frame distances, so the old past fades. The cheapest path says
+// where the learner is; the verse after the current one is the one expected, the others compete
+// with it (a skip) or stand for the background against which a verse from elsewhere is told.
+class RecitationFollower {
+ public:
+  explicit RecitationFollower(const RecitationReference& reference);
+
+  // Hears the next samples (8000 Hz mono) and appends what it noticed.
+  void Listen(std::span<const std::int16_t> samples, std::vector<FollowEvent>& events);
+
+  struct Position {
+    int verse;
+    std::uint32_t sample;  // in the reciter's recording
+  };
+  // Where in the reciter's recording the learner is, once the learner has begun.
+  std::optional<Position> Where() const;
+  // The learner's warp, once chosen (1 until then).
+  double Warp() const { return mel_.Warp(); }
+  // Learner frames heard so far.
+  long Frames() const { return frame_; }
+
+  // Seconds of voiced speech the warp is chosen on.
+  static constexpr int CalibrationFrames = 150;
+  // A stall is told this long after the voice stopped: 3.2 s, the voice's weak end being heard as
+  // silence already.
+  static constexpr int StallFrames = 32 * FramesPerSecond / 10;
+
+ private:
+  void Hear(const PowerSpectrum& spectrum, std::vector<FollowEvent>& events);
+  void Calibrate(std::vector<FollowEvent>& events);
+  void Voiced(const Cepstrum& frame, std::vector<FollowEvent>& events);
+  void Step(const Cepstrum& frame);
+  void Decide(std::vector<FollowEvent>& events);
+  void UtteranceEnded(std::vector<FollowEvent>& events);
+  void Silence(std::vector<FollowEvent>& events);
+  bool ForeignUtterance();
+  void Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse);
+  int VerseOf(std::size_t state) const;
+  std::size_t HalfStart(int verse, int half) const;
+
+  const RecitationReference& reference_;
+  std::vector<Cepstrum> frames_;      // the reciter's frames, verse after verse
+  std::vector<int> verseOf_;          // each frame's verse
+  std::vector<std::size_t> first_;    // each verse's first frame, and one past the last
+  std::vector<std::size_t> entries_;  // frames a path may jump to: the half-lines' starts
+  std::vector<float> cost_, next_, saved_;
+
+  SpectrumFramer framer_;
+  VoiceActivity activity_;
+  MelCepstra mel_;
+  RunningNormaliser normaliser_;
+  bool calibrated_ = false;
+  std::vector<PowerSpectrum> pending_;  // voiced frames heard before the warp was chosen
+  long frame_ = 0;
+  bool wasVoiced_ = false;
+
+  // What the cheapest path says, and how long it has said it.
+  std::size_t best_ = 0;
+  int candidate_ = -1, candidateRun_ = 0;
+  float typical_ = 0;  // a running average of the frame distance on the cheapest path
+
+  // Where the learner is in the chapter, as the follower has told it.
+  struct State {
+    int current = -1;  // the verse being recited, or last recited
+    bool ended = false;
+    int expected = 0;          // the verse that should come next
+    std::size_t furthest = 0;  // the furthest frame reached in the current verse
+    std::size_t here = 0;      // the cheapest path in the current verse
+    bool started = false;      // the learner has said something the follower recognised
+  };
+  State state_, savedState_;  // now, and when the utterance began
+  int backRun_ = 0;
+  bool warpUtterance_ = false;  // the utterance the warp was chosen on is going on
+
+  std::vector<Cepstrum> utterance_;  // the frames since the last pause
+  bool utteranceRecognised_ = false;
+  std::vector<float> ratios_;  // how clearly each recognised utterance matched
+};
+
+}  // namespace nadrasil

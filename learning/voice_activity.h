@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "learning/sound_features.h"
+
+namespace nadrasil {
+
+// Tells voice from background frame by frame, against a noise floor it follows itself: the
+// floor drops at once to a quieter frame and creeps up slowly, so steady noise of any level
+// reads as silence and speech stands out of it. A voice begins after a few loud frames in a row
+// and is held over short gaps, the stops and weak consonants inside a word.
+class VoiceActivity {
+ public:
+  static constexpr float MarginDb = 8;           // above the floor
+  static constexpr float QuietestVoiceDb = -55;  // below this, nothing is a voice
+  static constexpr int OnsetFrames = 3;
+  static constexpr int HoldFrames = 15;
+
+  // Whether the frame is voice.
+  bool Hear(const PowerSpectrum& spectrum);
+  // Frames since the last voiced one (0 while voiced); counts from the first frame heard.
+  int SilentFrames() const { return silent_; }
+
+ private:
+  bool started_ = false;
+  float floor_ = 0;
+  int loudRun_ = 0;
+  int silent_ = 0;
+  bool voiced_ = false;
+};
+
+}  // namespace nadrasil

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// nadrasil-assets follow: a synthetic learner who skips the first of chapter 3's two verses.
+#include <gtest/gtest.h>
+#include <stdlib.h>  // mkdtemp
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/synthetic_learner.h"
+#include "tools/nadrasil_assets/commands.h"
+#include "tools/wma/pcm_wav.h"
+
+namespace nadrasil::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Follow(std::vector<std::string> args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = RunFollow(views);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  return {status, out, ::testing::internal::GetCapturedStderr()};
+}
+
+TEST(FollowCommand, PrintsEachEventThenEachVersesOutcome) {
+  std::string folder = (fs::temp_directory_path() / "nadrasil-follow-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(folder.data()));
+  const fs::path wav = fs::path(folder) / "learner.wav";
+  const testing::LearnerRecording learner =
+      testing::MakeLearner(3, {"m3", 95, 30}, testing::Slip::SkipVerse, testing::Clean, 5);
+  const std::vector<std::uint8_t> bytes = WritePcmWav(learner.pcm, 8000, 1);
+  std::ofstream(wav, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const Outcome outcome = Follow({"3", wav.string()});
+  fs::remove_all(folder);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  // "SECONDS skip 1", then verse 2's start, before the summary.
+  EXPECT_NE(outcome.out.find(" skip 1\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find(" start 2\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("verse 1: skipped\nverse 2: clean\n"), std::string::npos)
+      << outcome.out;
+}
+
+TEST(FollowCommand, RefusesWhatItCannotFollow) {
+  EXPECT_EQ(Follow({"3"}).status, 2);
+  EXPECT_EQ(Follow({"22", "x.wav"}).status, 1);
+  const Outcome missing = Follow({"3", "/nonexistent/learner.wav"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("learner.wav"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace nadrasil::tools
