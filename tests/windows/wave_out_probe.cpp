@@ -2,11 +2,14 @@
 // Plays one recitation clip file through Windows' sound output as the reader would, without the
 // reader's windows, so that the output and the statically linked decoders can be tried under Wine
 // before (or without) a Qt for Windows.
-//   wave_out_probe CLIP.wav [--repeat] [--slow] [--stop-after SECONDS]
-// Plays until the clip has been heard (or SECONDS, then Stop and three seconds more), waits a
-// second more, and prints what it saw: whether a failure was reported, the highest position
-// reported, and whether the position was nothing again once the clip had ended. Exit status 0
-// unless a failure was reported.
+//   wave_out_probe CLIP.wav [--repeat] [--slow] [--stop-at SECONDS]
+// Plays until the output reports the end of the clip (at most five seconds after it could have
+// been heard whole) or, with --stop-at, until the output says the listener has heard SECONDS of
+// the sound (a repeated clip's hearings and pauses counted), then Stop and three seconds more;
+// then waits a second more, and prints what it saw: where it stopped, whether a failure was
+// reported, how often and when the end was reported, the highest position reported, and whether
+// the position was nothing again once the clip had ended. Exit status 0 unless a failure was
+// reported.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,51 +49,90 @@ class Queue {
   std::deque<std::function<void()>> queued_;
 };
 
+// Plays with the output's end report where its interface has one (Play with an EndHandler), and
+// says whether it had; without, the end is seen only in the position becoming nothing.
+template <typename Output>
+bool PlayTellingEnd(Output& output, std::shared_ptr<const nadrasil::PcmClip> clip,
+                    nadrasil::Playback how, std::function<void()> onFailure,
+                    std::function<void()> onEnd) {
+  if constexpr (requires { output.Play(clip, how, onFailure, onEnd); }) {
+    output.Play(std::move(clip), how, std::move(onFailure), std::move(onEnd));
+    return true;
+  } else {
+    output.Play(std::move(clip), how, std::move(onFailure));
+    return false;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CLIP.wav [--repeat] [--slow] [--stop-after SECONDS]\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s CLIP.wav [--repeat] [--slow] [--stop-at SECONDS]\n", argv[0]);
     return 2;
   }
   nadrasil::Playback how;
-  double stopAfter = -1;
+  double stopAt = -1;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--repeat") how.repeat = true;
     if (option == "--slow") how.speed = 0.75;
-    if (option == "--stop-after" && i + 1 < argc) stopAfter = std::atof(argv[++i]);
+    if (option == "--stop-at" && i + 1 < argc) stopAt = std::atof(argv[++i]);
   }
   std::ifstream file(argv[1], std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
   auto clip = std::make_shared<const nadrasil::PcmClip>(nadrasil::DecodeClip(bytes));
-  const double seconds = double(clip->samples.size()) / clip->sampleRate / how.speed;
+  const double rate = clip->sampleRate;
+  const double seconds = double(clip->samples.size()) / rate / how.speed;
   std::printf("clip: %zu samples, %.3f s as played\n", clip->samples.size(), seconds);
 
   Queue queue;
   bool failed = false;
+  int ends = 0;
+  double endAfter = 0;
   std::size_t highest = 0;
   bool heardAny = false;
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsedSeconds = [start] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  bool toldEnd = false;
   {
     nadrasil::WaveOutAudioOutput output(
         [&queue](std::function<void()> run) { queue.Post(std::move(run)); });
-    output.Play(clip, how, [&failed] { failed = true; });
-    const auto start = std::chrono::steady_clock::now();
-    // After a Stop, three seconds more: long enough to hear a clip that went on.
-    const double until = stopAfter >= 0 ? stopAfter + 2.0 : seconds + 1.0;
+    toldEnd = PlayTellingEnd(
+        output, clip, how, [&failed] { failed = true; },
+        [&] {
+          if (ends++ == 0) endAfter = elapsedSeconds();
+        });
+    // Where the sound is by the output's account: the hearing (a position a second or more lower
+    // than the one before starts the next) and the position in it.
+    int hearing = 1;
+    std::optional<std::size_t> last;
+    // Once stopped, three seconds more: long enough to hear a clip that went on. Without a Stop,
+    // a busy machine may tell the end late.
+    double until = stopAt >= 0 ? stopAt + 10.0 : seconds + (toldEnd && !how.repeat ? 5.0 : 1.0);
     bool stopped = false;
     for (;;) {
-      const double elapsed =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (elapsed >= until + 1.0) break;
-      if (stopAfter >= 0 && elapsed >= stopAfter && !stopped) {
-        output.Stop();
-        stopped = true;
-      }
-      if (const auto position = output.PlayedPosition()) {
+      const double elapsed = elapsedSeconds();
+      if (elapsed >= until + 1.0 || (ends > 0 && elapsed >= endAfter + 1.0)) break;
+      const auto position = output.PlayedPosition();
+      if (position) {
         heardAny = true;
         if (*position > highest) highest = *position;
+        if (last && *position + std::size_t(rate) < *last) ++hearing;
+        last = position;
+      }
+      const double heard =
+          (hearing - 1) * (double(clip->samples.size()) / rate + nadrasil::RepeatPauseMs / 1000.0) +
+          (position ? double(*position) / rate : 0.0);
+      if (stopAt >= 0 && !stopped && (heard >= stopAt || elapsed >= stopAt + 10.0)) {
+        output.Stop();
+        stopped = true;
+        until = elapsed + 2.0;
+        std::printf("Stop %.3f s after Play, at %.3f s of the sound (hearing %d, position %s)\n",
+                    elapsed, heard, hearing,
+                    position ? std::to_string(*position).c_str() : "nothing");
       }
       queue.RunPosted();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -99,5 +142,9 @@ int main(int argc, char** argv) {
   queue.RunPosted();  // nothing may arrive from an output that is gone
   std::printf("failure reported: %s\nhighest position reported: %zu%s\n", failed ? "yes" : "no",
               highest, heardAny ? "" : " (none reported)");
+  if (toldEnd)
+    std::printf("end reported: %d time(s), first %.3f s after Play\n", ends, endAfter);
+  else
+    std::printf("end reported: not by this output\n");
   return failed ? 1 : 0;
 }

@@ -30,6 +30,11 @@ constexpr std::size_t SmallestDropout = Rate * 2 / 1000;
 // resampling's unevenness) and, besides it, only silence: 30 dB under the expected sound. A
 // piece played twice comes out at least half as loud again.
 constexpr double LouderAtMost = 1.3;
+// Where a dropout has spoilt a piece, what sound is left is mostly the piece's own, but for a warp
+// of the sound shorter than this.
+constexpr double ExplainedAtLeast = 0.5;
+constexpr std::size_t Part = Rate / 100;
+constexpr std::size_t LongestWarp = Rate * 15 / 100;
 constexpr double QuietBelow = 30;
 // A slowed clip's length, and its voice.
 constexpr double StretchTolerance = 0.03;
@@ -68,6 +73,19 @@ class Recording {
   std::size_t size() const { return samples_.size(); }
   double EnergyOf(std::size_t from, std::size_t to) const {
     return energyBefore_[to] - energyBefore_[from];
+  }
+  // The first lag from `from` on at which `piece` correlates at least `enough`, taken at its
+  // best within a piece's length; a lag past the end when there is none.
+  Match First(Span piece, std::size_t from, double enough) const {
+    const double pieceEnergy = Energy(piece);
+    for (std::size_t lag = from; pieceEnergy > 0 && lag + piece.size() <= samples_.size(); ++lag) {
+      const double energy = EnergyOf(lag, lag + piece.size());
+      if (energy > 0 && Dot(piece.data(), samples_.data() + lag, piece.size()) /
+                                std::sqrt(pieceEnergy * energy) >=
+                            enough)
+        return Best(piece, lag, lag + Piece);
+    }
+    return {samples_.size(), -1};
   }
   // The lag from `from` to `to` at which `piece` correlates best.
   Match Best(Span piece, std::size_t from, std::size_t to) const {
@@ -135,6 +153,17 @@ class Fractional {
     for (const auto& version : versions_) {
       const Match match = recording.Best(Span(version).subspan(start, length), from, to);
       if (match.correlation > best.correlation) best = match;
+    }
+    return best;
+  }
+  // How much of the recording's sound from `lag` on, `length` samples, is the expected sound from
+  // `start` on (the energy of its projection on it), at the fraction where most is.
+  double Projected(Span recorded, std::size_t lag, std::size_t start, std::size_t length) const {
+    double best = 0;
+    for (const auto& version : versions_) {
+      const double product = Dot(version.data() + start, recorded.data() + lag, length);
+      const double energy = Energy(Span(version).subspan(start, length));
+      if (product > 0 && energy > 0) best = std::max(best, product * product / energy);
     }
     return best;
   }
@@ -211,7 +240,8 @@ Hearing Hear(Span expected, Span recorded) {
        start += Anchor) {
     if (!audible(start, Anchor)) continue;
     ++tries;
-    const Match match = recording.Best(expected.subspan(start, Anchor), 0, recording.size());
+    // The first hearing of it: a repeated clip is heard again later.
+    const Match match = recording.First(expected.subspan(start, Anchor), 0, RequiredCorrelation);
     if (match.correlation >= RequiredCorrelation)
       delay = std::ptrdiff_t(match.lag) - std::ptrdiff_t(start);
   }
@@ -312,6 +342,64 @@ Hearing Hear(Span expected, Span recorded) {
     nothingElse(found.back().lag, recording.size(), found.back().start, expected.size());
   }
   if (louder > 1) hearing.faults.back() += " and " + std::to_string(louder - 1) + " more such";
+
+  // Where pieces were not heard, a dropout put silence in their place, or, for a moment, sound
+  // that its resampling warped; a longer stretch of other sound in their place is a fault. Each
+  // piece is looked for where the piece heard before it says, or the one after it (a dropout may
+  // lie between), ten milliseconds at a time within a shift too small to call a dropout.
+  const auto otherSound = [&](const Hearing::Piece& piece, std::optional<std::size_t> at) {
+    // (Past the recording's end, nothing is heard at all.)
+    if (*at + Piece + SmallestDropout > recording.size()) return false;
+    const double heard = recording.EnergyOf(*at, *at + Piece);
+    if (heard <= quietPower * Piece) return false;
+    double projected = 0;
+    for (std::size_t part = 0; part < Piece; part += Part) {
+      double best = 0;
+      for (std::size_t lag = *at + part - std::min(*at + part, SmallestDropout);
+           lag <= *at + part + SmallestDropout; ++lag)
+        best = std::max(best, fractional.Projected(recorded, lag, piece.start + part, Part));
+      projected += best;
+    }
+    return projected < ExplainedAtLeast * heard;
+  };
+  std::size_t worst = 0, worstAt = 0;
+  for (auto run = hearing.pieces.begin(); run != hearing.pieces.end();) {
+    if (run->lag) {
+      ++run;
+      continue;
+    }
+    const auto end =
+        std::find_if(run, hearing.pieces.end(), [](const auto& p) { return bool(p.lag); });
+    const Hearing::Piece* before = run == hearing.pieces.begin() ? nullptr : &*(run - 1);
+    const Hearing::Piece* after = end == hearing.pieces.end() ? nullptr : &*end;
+    const bool leftOut =
+        before && after &&
+        std::ptrdiff_t(*after->lag - *before->lag) + std::ptrdiff_t(SmallestDropout) <
+            std::ptrdiff_t(after->start - before->start);
+    std::size_t other = 0;
+    for (; run != end; ++run) {
+      const auto from = [run](const Hearing::Piece* heard) -> std::optional<std::size_t> {
+        if (!heard) return std::nullopt;
+        const auto at =
+            std::ptrdiff_t(*heard->lag) + std::ptrdiff_t(run->start) - std::ptrdiff_t(heard->start);
+        return at < 0 ? std::nullopt : std::optional<std::size_t>(at);
+      };
+      // Other sound wherever it is looked for (there is somewhere to look, but where sound was
+      // left out).
+      const auto placeBefore = from(before), placeAfter = from(after);
+      const bool unlike = !leftOut && (placeBefore || placeAfter) &&
+                          (!placeBefore || otherSound(*run, placeBefore)) &&
+                          (!placeAfter || otherSound(*run, placeAfter));
+      other = unlike ? other + 1 : 0;
+      if (other > worst) worst = other, worstAt = run->start + Piece - other * Piece;
+    }
+  }
+  if (worst >= LongestWarp / Piece)
+    hearing.faults.push_back("sound out of place: from " + Seconds(worstAt) +
+                             " of the expected "
+                             "sound, " +
+                             std::to_string(worst * Piece * 1000 / Rate) +
+                             " ms of other sound were heard in its place");
   return hearing;
 }
 

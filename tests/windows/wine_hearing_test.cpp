@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -66,6 +67,29 @@ Samples Recorded(const Samples& clip, std::vector<Gap> gaps, double cutEnd = 0) 
   return Joined({recording, Part(clip, from, end), Silence(2)});
 }
 
+// The sound with a little noise added, 30 dB under it.
+Samples Noisy(Samples sound) {
+  std::uint32_t state = 1;
+  for (std::int16_t& sample : sound) {
+    state = state * 1664525 + 1013904223;
+    sample = std::int16_t(std::clamp(int(sample) + int(state >> 24) - 128, -32768, 32767));
+  }
+  return sound;
+}
+
+// The clip played faster or slower as a tape would: its pitch moves with its speed.
+Samples Resampled(const Samples& clip, double speed) {
+  Samples out(std::size_t(double(clip.size()) / speed));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double at = double(i) * speed;
+    const auto before = std::size_t(at);
+    const double after = before + 1 < clip.size() ? clip[before + 1] : 0;
+    out[i] =
+        std::int16_t(std::lround(clip[before] + (at - double(before)) * (after - clip[before])));
+  }
+  return out;
+}
+
 std::string Faults(const Hearing& hearing) {
   std::string all;
   for (const std::string& fault : hearing.faults) all += fault + "; ";
@@ -88,6 +112,12 @@ TEST(WineHearing, DropoutsOfABusyMachineAreMeasuredNotFailed) {
   EXPECT_NEAR(busy.lostSeconds, 0, 0.005);
   EXPECT_NEAR(busy.MissingAtEndSeconds(), 0.25, 0.05 + 1e-9);
   EXPECT_GE(busy.heard, busy.Audible() - 4 - 5);  // a piece or two spoilt by each, and the end
+
+  // The sound warped for a moment (a few hundredths of a second played a little fast).
+  const Hearing warped =
+      Hear(Clip(), Joined({Silence(1), Part(Clip(), 0, 4.6), Resampled(Part(Clip(), 4.6, 4.7), 1.1),
+                           Part(Clip(), 4.7, 20), Silence(2)}));
+  EXPECT_THAT(warped.faults, IsEmpty()) << Faults(warped);
 }
 
 TEST(WineHearing, SoundLeftOutIsMeasured) {
@@ -118,6 +148,13 @@ Samples BuffersSwapped(const Samples& clip) {
   return Joined({swapped, Silence(2)});
 }
 
+Samples FirstSecondBackwards(const Samples& clip) {
+  Samples backwards = Silence(1);
+  for (double at = 0.9; at >= 0; at -= 0.1)
+    backwards = Joined({backwards, Part(clip, at, at + 0.1)});
+  return Joined({backwards, Part(clip, 1, 20), Silence(2)});
+}
+
 class WineHearingFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(WineHearingFault, Fails) {
@@ -135,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The output's 100 ms buffers played two by two the wrong way round; a quarter-second,
         // and a second, out of order.
         Fault{"BuffersSwapped", BuffersSwapped(C), "out of order"},
+        // The first second queued at once, its buffers the wrong way round.
+        Fault{"FirstSecondBackwards", FirstSecondBackwards(C), "other sound were heard"},
         Fault{"ChunksSwapped",
               Joined({Silence(1), Part(C, 0, Loud), Part(C, Loud + 0.3, Loud + 0.6),
                       Part(C, Loud, Loud + 0.3), Part(C, Loud + 0.6, 20), Silence(2)}),
@@ -178,11 +217,12 @@ TEST(WineHearing, StopEndsTheSound) {
 TEST(WineHearing, ARepeatedClipComesAgainUntilStop) {
   const Samples& clip = Clip();
   const std::size_t again = clip.size() + RepeatPause;
-  // Again after half a second, with a dropout, and stopped 13 s in.
+  // Again after half a second, with a dropout, and stopped 13 s in; the first hearing a little
+  // noisier than the second, which then matches the clip better.
   const Hearing repeated =
       HearRepeated(clip,
-                   Joined({Silence(1), clip, Silence(0.5), Part(clip, 0, 1.713), Silence(0.04),
-                           Part(clip, 1.713, 3.5), Silence(3)}),
+                   Joined({Silence(1), Noisy(clip), Silence(0.5), Part(clip, 0, 1.713),
+                           Silence(0.04), Part(clip, 1.713, 3.5), Silence(3)}),
                    13);
   EXPECT_THAT(repeated.faults, IsEmpty()) << Faults(repeated);
   EXPECT_GE(repeated.HeardFrom(again) * 2, repeated.AudibleFrom(again));
@@ -205,19 +245,6 @@ Samples Slowed(double speed) {
       std::make_shared<const PcmClip>(DecodeClip(ContentStore().ClipOf(Chapter))), speed);
   Samples out(Clip().size() * 2);
   out.resize(stretched.Read(out));
-  return out;
-}
-
-// The clip played faster or slower as a tape would: its pitch moves with its speed.
-Samples Resampled(const Samples& clip, double speed) {
-  Samples out(std::size_t(double(clip.size()) / speed));
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double at = double(i) * speed;
-    const auto before = std::size_t(at);
-    const double after = before + 1 < clip.size() ? clip[before + 1] : 0;
-    out[i] =
-        std::int16_t(std::lround(clip[before] + (at - double(before)) * (after - clip[before])));
-  }
   return out;
 }
 
