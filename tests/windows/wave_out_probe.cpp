@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@
 
 #include "audio/wave_out_audio_output.h"
 #include "content/recitation_clip.h"
+// The output is being changed to report the end of a clip, with Windows' device made apart
+// (wave_out_windows.h); until that change is everywhere, the probe builds against either form.
+#if __has_include("audio/wave_out_windows.h")
+#include "audio/wave_out_windows.h"
+#endif
 
 namespace {
 
@@ -48,6 +54,15 @@ class Queue {
   std::mutex mutex_;
   std::deque<std::function<void()>> queued_;
 };
+
+std::unique_ptr<nadrasil::WaveOutAudioOutput> MakeOutput(Queue& queue) {
+  auto post = [&queue](std::function<void()> run) { queue.Post(std::move(run)); };
+#if __has_include("audio/wave_out_windows.h")
+  return std::make_unique<nadrasil::WaveOutAudioOutput>(post, &nadrasil::MakeWindowsWaveOut);
+#else
+  return std::make_unique<nadrasil::WaveOutAudioOutput>(post);
+#endif
+}
 
 // Plays with the output's end report where its interface has one (Play with an EndHandler), and
 // says whether it had; without, the end is seen only in the position becoming nothing.
@@ -98,8 +113,8 @@ int main(int argc, char** argv) {
   };
   bool toldEnd = false;
   {
-    nadrasil::WaveOutAudioOutput output(
-        [&queue](std::function<void()> run) { queue.Post(std::move(run)); });
+    const auto made = MakeOutput(queue);
+    nadrasil::WaveOutAudioOutput& output = *made;
     toldEnd = PlayTellingEnd(
         output, clip, how, [&failed] { failed = true; },
         [&] {
