@@ -3,15 +3,15 @@
 """Drives the Windows reader, Nadrasil.exe, under Wine on an X display as a user would, and listens
 to what reaches the speaker.
 
-    wine_e2e.py NADRASIL_EXE ASSETS_DIR RECORDING_COMPARE [--screenshots DIR]
+    wine_e2e.py NADRASIL_EXE ASSETS_DIR WINE_HEARING [--screenshots DIR]
 
 Needs DISPLAY (exits 77, skipped, without one), a window manager and a PulseAudio server with the
 null sink "spk", as tests/e2e/with_desktop.sh gives, and Wine. Wine runs in a prefix of its own,
 made afresh. The main window must show the table-of-contents art pixel for pixel as another decoder
 (ImageMagick) decodes it; a click on chapter 3's name opens its window with its title and verse
-picture; a double-click on the recitation control is heard at the speaker for the clip's length and
-matches the decoded clip (recitation_recording_compare --lossy: Wine loses pieces of sound on a busy
-machine); Esc closes the window; the exit word ends the program. With --screenshots, saves
+picture; a double-click on the recitation control plays the clip at the speaker, in order and
+nothing else (wine_hearing once: the sound Wine drops on a busy machine is measured, not failed);
+Esc closes the window; the exit word ends the program. With --screenshots, saves
 chapter_window_windows.png into DIR.
 """
 import os
@@ -67,14 +67,14 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("no X display: skipped")
         return SKIP
-    exe, assets, compare = sys.argv[1], sys.argv[2], sys.argv[3]
+    exe, assets, hearing = sys.argv[1], sys.argv[2], sys.argv[3]
     shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
     with fresh_prefix() as work:
         run("pactl", "set-default-sink", "spk")
-        return drive(exe, assets, compare, shots, work)
+        return drive(exe, assets, hearing, shots, work)
 
 
-def drive(exe, assets, compare, shots, work):
+def drive(exe, assets, hearing, shots, work):
     begun = time.monotonic()
     process = subprocess.Popen(["wine", exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     main_window = main_window_shown(work, assets, begun)
@@ -102,15 +102,15 @@ def drive(exe, assets, compare, shots, work):
             desktop.save_frame(work, chapter, os.path.join(shots, "chapter_window_windows.png"))
 
         # The recitation, heard at the speaker.
-        seconds = float(run(compare, "--seconds", str(CHAPTER)))
+        seconds = float(run(hearing, "seconds", str(CHAPTER)))
         speaker = Speaker(os.path.join(work, "speaker.raw"))
         click(box, CONTROL, repeat=2)
         time.sleep(seconds + 3)
         speaker.stop()
-        result = subprocess.run([compare, "--lossy", str(CHAPTER), speaker.path],
+        result = subprocess.run([hearing, "once", str(CHAPTER), speaker.path],
                                 capture_output=True, text=True)
         print(result.stdout, end="")
-        check(result.returncode == 0, "the speaker did not hear the clip")
+        check(result.returncode == 0, "the speaker did not hear the clip as it is")
 
         run("xdotool", "windowactivate", "--sync", str(chapter), check_status=False)
         run("xdotool", "key", "Escape")
