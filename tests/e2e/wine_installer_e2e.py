@@ -186,7 +186,8 @@ class Installation:
 
     def __init__(self, prefix):
         self.prefix = prefix
-        home = os.path.join(prefix, "drive_c", "users", os.environ.get("USER") or "root")
+        users = os.path.join(prefix, "drive_c", "users")
+        home = os.path.join(users, next(u for u in sorted(os.listdir(users)) if u != "Public"))
         self.programs = os.path.join(home, "AppData", "Local", "Programs")
         self.folder = os.path.join(self.programs, "Nadrasil")
         self.program = os.path.join(self.folder, PROGRAM)
@@ -265,7 +266,8 @@ def start_from_shortcut(work, assets, link):
         time.sleep(0.5)
         click(geometry(main_window), desktop.EXIT_WORD)
     ended = subprocess.run(["timeout", "30", "wineserver", "-w"]).returncode == 0
-    check(ended, "the program started from the shortcut did not end")
+    if not check(ended, "the program started from the shortcut did not end"):
+        subprocess.run(["wineserver", "-k"], capture_output=True)  # so that it can be uninstalled
 
 
 def main():

@@ -38,6 +38,9 @@ constexpr std::size_t LongestWarp = Rate * 15 / 100;
 constexpr double QuietBelow = 30;
 // A slowed clip's length, and its voice.
 constexpr double StretchTolerance = 0.03;
+constexpr std::size_t FitFrames = 100;    // a second of loudness, 10 ms a frame
+constexpr std::size_t FitGapFrames = 50;  // what dropouts may put in between two seconds
+constexpr std::size_t FitSlackFrames = 5;
 constexpr double PitchTolerance = 0.02;
 constexpr double SpectrumToleranceDecibels = 1.5;
 constexpr double FaithfulBelowHertz = 3000;  // the sound server's resampling dulls what is above
@@ -454,24 +457,43 @@ SlowHearing HearSlowed(Span clip, Span recording, double stretch) {
   const std::vector<double> shape(clipLoudness.begin() + std::ptrdiff_t(first),
                                   clipLoudness.begin() + std::ptrdiff_t(last) + 1);
 
-  // The stretch and the start at which the heard loudness follows the clip's best. The silences a
-  // dropout puts in move what follows by a few hundredths of a second, not the fit.
+  // The stretch at which the heard loudness follows the clip's best, a second of the clip at a
+  // time: each second is looked for from where the one before it ended to half a second later, so
+  // the silences that dropouts put in move the seconds, not the stretch.
+  const auto follows = [&](std::size_t from, std::size_t length, std::size_t start, double s) {
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      const double x = shape[from + i];
+      const double y = heardLoudness[start + std::size_t(double(i) * s)];
+      sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
+    }
+    const double n = double(length);
+    const double spread = (sxx - sx * sx / n) * (syy - sy * sy / n);
+    return spread > 0 ? (sxy - sx * sy / n) / std::sqrt(spread) : -1.0;
+  };
   double bestScore = -2;
   std::size_t bestStart = 0;
   for (double s = 0.9; s <= 1.8; s += 0.005) {
-    const auto span = std::size_t(double(shape.size() - 1) * s);
-    for (std::size_t start = 0; start + span < heardLoudness.size(); ++start) {
-      double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-      for (std::size_t i = 0; i < shape.size(); ++i) {
-        const double x = shape[i];
-        const double y = heardLoudness[start + std::size_t(double(i) * s)];
-        sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
-      }
-      const double n = double(shape.size());
-      const double spread = (sxx - sx * sx / n) * (syy - sy * sy / n);
-      const double score = spread > 0 ? (sxy - sx * sy / n) / std::sqrt(spread) : -1;
-      if (score > bestScore) bestScore = score, slow.stretch = s, bestStart = start;
+    double score = 0;
+    std::size_t seconds = 0, firstStart = 0;
+    std::optional<std::size_t> next;  // where the next second should start, if nothing was put in
+    for (std::size_t from = 0; from + FitFrames / 2 <= shape.size(); from += FitFrames) {
+      const std::size_t length = std::min(FitFrames, shape.size() - from);
+      const auto span = std::size_t(double(length) * s) + 1;
+      if (span >= heardLoudness.size()) break;
+      const std::size_t lowest = next ? *next - std::min(*next, FitSlackFrames) : 0;
+      const std::size_t highest =
+          std::min(heardLoudness.size() - span, next ? *next + FitGapFrames : heardLoudness.size());
+      double best = -2;
+      std::size_t bestAt = lowest;
+      for (std::size_t start = lowest; start <= highest; ++start)
+        if (const double f = follows(from, length, start, s); f > best) best = f, bestAt = start;
+      if (!next) firstStart = bestAt;
+      next = bestAt + std::size_t(double(length) * s);
+      score += best, ++seconds;
     }
+    if (seconds && score / double(seconds) > bestScore)
+      bestScore = score / double(seconds), slow.stretch = s, bestStart = firstStart;
   }
   if (std::abs(slow.stretch - stretch) > StretchTolerance * stretch)
     slow.faults.push_back("it lasts " + std::to_string(slow.stretch) + " times the clip, not " +

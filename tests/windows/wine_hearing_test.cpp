@@ -255,12 +255,15 @@ TEST(WineHearing, SlowedMeansLongerInTheSameVoice) {
   EXPECT_NEAR(slow.stretch, 4.0 / 3, 0.02);
   EXPECT_NEAR(slow.pitchRatio, 1, 0.01);
 
-  const SlowHearing busy =
-      HearSlowed(Clip(),
-                 Joined({Silence(1), Part(slowed, 0, 4), Silence(0.05), Part(slowed, 4, 9),
-                         Silence(0.1), Part(slowed, 9, 11.7), Silence(2)}),
-                 4.0 / 3);
+  // Silences of 0.6 s in all put in: a global fit would take it for 4 per cent slower.
+  const SlowHearing busy = HearSlowed(
+      Clip(),
+      Joined({Silence(1), Part(slowed, 0, 2.03), Silence(0.1), Part(slowed, 2.03, 4.52),
+              Silence(0.15), Part(slowed, 4.52, 8.07), Silence(0.2), Part(slowed, 8.07, 10.01),
+              Silence(0.15), Part(slowed, 10.01, 12), Silence(2)}),
+      4.0 / 3);
   EXPECT_THAT(busy.faults, IsEmpty());
+  EXPECT_NEAR(busy.stretch, 4.0 / 3, 0.02);
 
   const SlowHearing notSlowed =
       HearSlowed(Clip(), Joined({Silence(1), Clip(), Silence(4)}), 4.0 / 3);
