@@ -82,8 +82,13 @@ Section
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER_FILE}" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  ; In kilobytes, as the list of installed programs shows it.
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ; In kilobytes, as the list of installed programs shows it: what was installed, not what else
+  ; a chosen folder holds.
+  ${GetSize} "$INSTDIR" "/M=${PROGRAM_FILE} /S=0B /G=0" $0 $1 $2
+  ${GetSize} "$INSTDIR" "/M=${UNINSTALLER_FILE} /S=0B /G=0" $3 $1 $2
+  IntOp $0 $0 + $3
+  IntOp $0 $0 + 512
+  IntOp $0 $0 / 1024
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 

@@ -37,6 +37,8 @@ UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Nadra
 # What the list of installed programs shows: the program file's facts (packaging/windows).
 ENTRY = {"DisplayName": ARABIC_NAME, "DisplayVersion": "1.00", "Publisher": "*****",
          "NoModify": 1, "NoRepair": 1}
+PENDING_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+PENDING_VALUE = "PendingFileRenameOperations"
 # Where Wine keeps what it makes for itself whatever runs: temporary files, and its caches.
 WINE_OWN = re.compile(r"^drive_c/users/[^/]+/(Temp|AppData/Local/Temp)/|^drive_c/windows/")
 
@@ -72,7 +74,8 @@ def registry_string(text):
 
 def registry(prefix):
     """{key: {value name: value}} of the user's (HKCU) and the machine's (HKLM) registry files;
-    strings and double words decoded, other values as Wine wrote them."""
+    strings (a list of strings with its NULs) and double words decoded, other values as Wine wrote
+    them."""
     keys = {}
     for hive, file in (("HKCU", "user.reg"), ("HKLM", "system.reg")):
         with open(os.path.join(prefix, file), encoding="utf-8") as f:
@@ -88,8 +91,9 @@ def registry(prefix):
                 continue
             name = "" if entry.group(1) == "@" else registry_string(entry.group(1)[1:-1])
             raw = entry.group(2)
-            if raw.startswith('"') and raw.endswith('"'):
-                values[name] = registry_string(raw[1:-1])
+            typed = re.match(r'^(?:str\(\d+\):)?"(.*)"$', raw)  # strings of every kind
+            if typed:
+                values[name] = registry_string(typed.group(1))
             elif raw.startswith("dword:"):
                 values[name] = int(raw[6:], 16)
             else:
@@ -100,6 +104,18 @@ def registry(prefix):
 def registry_entries(keys):
     """Every key, and every value as (key, value name): what a change can add."""
     return set(keys) | {(key, name) for key, values in keys.items() for name in values}
+
+
+def wine_own(entry, keys):
+    """What Wine, not the installer, leaves: the settings of the console that start.exe opens when
+    the test starts the shortcut, and the files to delete at the next start of Windows when they
+    all lie in the temporary folder (where an uninstaller runs a copy of itself, as NSIS's do)."""
+    if (entry[0] if isinstance(entry, tuple) else entry) == r"HKCU\Console":
+        return True
+    if entry == (PENDING_KEY, PENDING_VALUE):
+        paths = [p for p in keys[PENDING_KEY][PENDING_VALUE].split("\0") if p]
+        return all(re.search(r"\\Temp\\", path) for path in paths)
+    return False
 
 
 def ours(entry):
@@ -251,7 +267,7 @@ class Installation:
         entries = registry(self.prefix)
         check(UNINSTALL_KEY not in entries, "the uninstall entry is still there")
         left = {e for e in registry_entries(entries) - self.keys_before
-                if not (ours(e) and e != UNINSTALL_KEY)}
+                if not (ours(e) and e != UNINSTALL_KEY) and not wine_own(e, entries)}
         check(not left, f"registry entries left after the uninstall: {sorted(map(str, left))}")
         return seconds
 
