@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,8 @@ Samples FirstSecondBackwards(const Samples& clip) {
     backwards = Joined({backwards, Part(clip, at, at + 0.1)});
   return Joined({backwards, Part(clip, 1, 20), Silence(2)});
 }
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
 class WineHearingFault : public ::testing::TestWithParam<Fault> {};
 
