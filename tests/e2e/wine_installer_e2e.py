@@ -27,7 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import windows_e2e as desktop  # noqa: E402
-from windows_e2e import check, click, geometry, run, summary  # noqa: E402
+from windows_e2e import check, click, geometry, summary  # noqa: E402
 from wine_session import fresh_prefix, main_window_shown, settle  # noqa: E402
 
 SKIP = 77
@@ -173,7 +173,9 @@ def sha256(path):
 def timed(what, *command):
     """Runs a Windows program to its end and everything it started, and says how long it took."""
     begun = time.monotonic()
-    status = subprocess.run(["wine", *command], capture_output=True).returncode
+    # Not through pipes: what Wine starts meanwhile would hold them open.
+    status = subprocess.run(["wine", *command], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL).returncode
     settle()
     seconds = time.monotonic() - begun
     print(f"{what}: {seconds:.1f} s under Wine")
@@ -276,7 +278,9 @@ def start_from_shortcut(work, assets, link):
     """The installed program, started as the Start menu starts it: its main window shows the
     table of contents; its exit word ends it."""
     begun = time.monotonic()
-    run("wine", "start", "/unix", link)
+    # Not through pipes: the program started would hold them open until it ends.
+    subprocess.run(["wine", "start", "/unix", link], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     main_window = main_window_shown(work, assets, begun)
     if main_window:
         time.sleep(0.5)
