@@ -3,13 +3,13 @@
 // reader's windows, so that the output and the statically linked decoders can be tried under Wine
 // before (or without) a Qt for Windows.
 //   wave_out_probe CLIP.wav [--repeat] [--slow] [--stop-at SECONDS]
-// Plays until the output reports the end of the clip (at most five seconds after it could have
-// been heard whole) or, with --stop-at, until the output says the listener has heard SECONDS of
-// the sound (a repeated clip's hearings and pauses counted), then Stop and three seconds more;
-// then waits a second more, and prints what it saw: where it stopped, whether a failure was
-// reported, how often and when the end was reported, the highest position reported, and whether
-// the position was nothing again once the clip had ended. Exit status 0 unless a failure was
-// reported.
+// Plays until the output says the clip has ended (its end report, or, by an output without one,
+// its position nothing again; at most ten seconds after the clip could have been heard whole) or,
+// with --stop-at, until the output says the listener has heard SECONDS of the sound (a repeated
+// clip's hearings and pauses counted), then Stop and three seconds more. Prints what it saw: where
+// it stopped, whether a failure was reported, how often and when the end was reported, the
+// highest position reported, and whether the position was nothing once it was over. Exit status
+// 0 unless a failure was reported.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,13 +125,20 @@ int main(int argc, char** argv) {
     int hearing = 1;
     std::optional<std::size_t> last;
     // Once stopped, three seconds more: long enough to hear a clip that went on. Without a Stop,
-    // a busy machine may tell the end late.
-    double until = stopAt >= 0 ? stopAt + 10.0 : seconds + (toldEnd && !how.repeat ? 5.0 : 1.0);
-    bool stopped = false;
+    // until the end is seen (reported, or, by an output without the report, the position nothing
+    // again) and a second more; a busy machine starts the sound, and so ends it, late: at most ten
+    // seconds after it could have been heard whole.
+    double until = (stopAt >= 0 ? stopAt : seconds) + 10.0;
+    bool stopped = false, endSeen = false;
     for (;;) {
       const double elapsed = elapsedSeconds();
-      if (elapsed >= until + 1.0 || (ends > 0 && elapsed >= endAfter + 1.0)) break;
+      if (elapsed >= until) break;
       const auto position = output.PlayedPosition();
+      if (stopAt < 0 && !endSeen && (toldEnd ? ends > 0 : heardAny && !position)) {
+        endSeen = true;
+        until = elapsed + 1.0;
+        std::printf("end seen %.3f s after Play\n", elapsed);
+      }
       if (position) {
         heardAny = true;
         if (*position > highest) highest = *position;
@@ -144,7 +151,7 @@ int main(int argc, char** argv) {
       if (stopAt >= 0 && !stopped && (heard >= stopAt || elapsed >= stopAt + 10.0)) {
         output.Stop();
         stopped = true;
-        until = elapsed + 2.0;
+        until = elapsed + 3.0;
         std::printf("Stop %.3f s after Play, at %.3f s of the sound (hearing %d, position %s)\n",
                     elapsed, heard, hearing,
                     position ? std::to_string(*position).c_str() : "nothing");
