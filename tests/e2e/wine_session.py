@@ -4,7 +4,9 @@ must show under Wine (the table-of-contents art, pixel for pixel, as ImageMagick
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -23,6 +25,8 @@ def fresh_prefix(prefix="nadrasil-wine-"):
     with everything Wine started in it. Yields the folder; the prefix is its "prefix". Wine makes
     no menu entries or file types on the desktop outside it (winemenubuilder is off), and neither
     .NET nor a browser engine is installed into it."""
+    # Ended from outside (a time limit), still clean up: Python ends at SIGTERM without.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     work = tempfile.mkdtemp(prefix=prefix)
     os.environ.update(WINEPREFIX=os.path.join(work, "prefix"), WINEDEBUG="-all",
                       WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
