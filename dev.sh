@@ -8,7 +8,7 @@
 #                     briefly
 #   ./dev.sh windows  install what is missing, build (once, cached in ~/.cache/nadrasil) a static
 #                     Qt and the decoder libraries for Windows, cross-compile build/windows/
-#                     Nadrasil.exe and test it under Wine
+#                     Nadrasil.exe, make its installer beside it and test both under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,7 +22,7 @@ reader_packages=(
 # (X server, window manager, sound server, accessibility bus, screen reader) for the end-to-end
 # tests, the generators' tools, libgsf for the clips' object-form commands with the other makers'
 # readers that check them, KISS FFT for following a learner's recording, and the tools that build
-# and check the package.
+# and check the package and the Windows installer.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev espeak-ng libxtst-dev libkissfft-dev
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
@@ -30,13 +30,13 @@ test_packages=(
   libgsf-1-dev python3-olefile libwmf-bin
   clang clang-format libclang-rt-14-dev llvm
   at-spi2-core python3-pyatspi orca
-  dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64
+  dpkg-dev lintian desktop-file-utils appstream binutils-mingw-w64-x86-64 nsis icoutils
   g++-mingw-w64-x86-64-posix  # the layers below Qt are compiled for Windows too
 )
 # What the Windows build needs on top: the cross compiler, the assembler of the libraries' fast
-# code, Wine to test the program, and wrestool to read its resources back.
+# code, makensis for the installer, Wine to test them, and wrestool to read their resources back.
 windows_packages=(
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nasm wine wine64 icoutils
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nasm nsis wine wine64 icoutils
 )
 
 install_missing() {

@@ -3,45 +3,31 @@
 """Drives the Windows reader, Nadrasil.exe, under Wine on an X display as a user would, and listens
 to what reaches the speaker.
 
-    wine_e2e.py NADRASIL_EXE ASSETS_DIR RECORDING_COMPARE [--screenshots DIR]
+    wine_e2e.py NADRASIL_EXE ASSETS_DIR WINE_HEARING [--screenshots DIR]
 
 Needs DISPLAY (exits 77, skipped, without one), a window manager and a PulseAudio server with the
 null sink "spk", as tests/e2e/with_desktop.sh gives, and Wine. Wine runs in a prefix of its own,
 made afresh. The main window must show the table-of-contents art pixel for pixel as another decoder
 (ImageMagick) decodes it; a click on chapter 3's name opens its window with its title and verse
-picture; a double-click on the recitation control is heard at the speaker for the clip's length and
-matches the decoded clip (recitation_recording_compare --lossy: Wine loses pieces of sound on a busy
-machine); Esc closes the window; the exit word ends the program. With --screenshots, saves
+picture; a double-click on the recitation control plays the clip at the speaker, in order and
+nothing else (wine_hearing once: the sound Wine drops on a busy machine is measured, not failed);
+Esc closes the window; the exit word ends the program. With --screenshots, saves
 chapter_window_windows.png into DIR.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import windows_e2e as desktop  # noqa: E402
 from windows_e2e import (check, click, crop_ppm, gone, geometry, image_ppm, run,  # noqa: E402
-                         same_picture, screenshot, summary, title, wait_for)
+                         same_picture, screenshot, summary, wait_for)
+from wine_session import fresh_prefix, main_window_shown, window_titled  # noqa: E402
 
 SKIP = 77
-MAIN_SIZE = (572, 447)
 CONTROL = (28, 412)  # centre of the recitation control in a chapter window's client area
 CHAPTER = 3
-# Wine starts slowly the first time in a new prefix.
-START_SECONDS = 90
-
-
-def windows_titled(wanted):
-    out = run("xdotool", "search", "--onlyvisible", "--name", ".", check_status=False)
-    return [int(w) for w in out.split() if title(int(w)) == wanted]
-
-
-def window_titled(wanted):
-    found = windows_titled(wanted)
-    return found[0] if found else None
 
 
 def client_area(window, size):
@@ -81,38 +67,21 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("no X display: skipped")
         return SKIP
-    exe, assets, compare = sys.argv[1], sys.argv[2], sys.argv[3]
+    exe, assets, hearing = sys.argv[1], sys.argv[2], sys.argv[3]
     shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
-    work = tempfile.mkdtemp(prefix="nadrasil-wine-")
-    os.environ.update(WINEPREFIX=os.path.join(work, "prefix"), WINEDEBUG="-all",
-                      WINEDLLOVERRIDES="mscoree,mshtml=")  # no .NET or browser to install
-    try:
-        begun = time.monotonic()
-        run("wineboot", "-i")
-        run("wineserver", "-w")
-        print(f"Wine prefix made in {time.monotonic() - begun:.1f} s")
+    with fresh_prefix() as work:
         run("pactl", "set-default-sink", "spk")
-        return drive(exe, assets, compare, shots, work)
-    finally:
-        subprocess.run(["wineserver", "-k"], capture_output=True)
-        shutil.rmtree(work, ignore_errors=True)
+        return drive(exe, assets, hearing, shots, work)
 
 
-def drive(exe, assets, compare, shots, work):
+def drive(exe, assets, hearing, shots, work):
     begun = time.monotonic()
     process = subprocess.Popen(["wine", exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    main_window = wait_for(lambda: window_titled("Nadrasil"), timeout=START_SECONDS)
-    if not check(main_window, "the main window did not show"):
+    main_window = main_window_shown(work, assets, begun)
+    if not main_window:
         process.kill()
         return summary()
-    print(f"main window shown {time.monotonic() - begun:.1f} s after the start")
-    time.sleep(1.5)
     client = geometry(main_window)
-    check(client[2:] == MAIN_SIZE, f"main window client size {client[2:]}, not {MAIN_SIZE}")
-    shot = screenshot(work, "main")
-    same_picture(crop_ppm(work, shot, client[0], client[1], *MAIN_SIZE, "main_shown"),
-                 image_ppm(work, os.path.join(assets, "main_art.jpg"), *MAIN_SIZE, "main_art"),
-                 "main window picture")
 
     # Chapter 3 by a click on its name.
     click(client, desktop.HOTSPOT_CHAPTER_3)
@@ -133,15 +102,15 @@ def drive(exe, assets, compare, shots, work):
             desktop.save_frame(work, chapter, os.path.join(shots, "chapter_window_windows.png"))
 
         # The recitation, heard at the speaker.
-        seconds = float(run(compare, "--seconds", str(CHAPTER)))
+        seconds = float(run(hearing, "seconds", str(CHAPTER)))
         speaker = Speaker(os.path.join(work, "speaker.raw"))
         click(box, CONTROL, repeat=2)
         time.sleep(seconds + 3)
         speaker.stop()
-        result = subprocess.run([compare, "--lossy", str(CHAPTER), speaker.path],
+        result = subprocess.run([hearing, "once", str(CHAPTER), speaker.path],
                                 capture_output=True, text=True)
         print(result.stdout, end="")
-        check(result.returncode == 0, "the speaker did not hear the clip")
+        check(result.returncode == 0, "the speaker did not hear the clip as it is")
 
         run("xdotool", "windowactivate", "--sync", str(chapter), check_status=False)
         run("xdotool", "key", "Escape")

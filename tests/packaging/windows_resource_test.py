@@ -3,10 +3,15 @@
 """Compiles the program's Windows resource script with the MinGW resource compiler and reads the
 compiled resource back, byte by byte, with a reader of the .res format of its own: the version
 information and the icon must be those a Windows program file of the reader carries. With --exe,
-reads them back from the built program file instead, with wrestool (icoutils).
+reads them back from the built program file instead, with wrestool (icoutils); with --installer,
+from the installer, which says the same of itself as a setup program.
 
     windows_resource_test.py RESOURCE_SCRIPT WINDOW_ICON_ICO
     windows_resource_test.py --exe NADRASIL_EXE WINDOW_ICON_ICO
+    windows_resource_test.py --installer SETUP_EXE WINDOW_ICON_ICO
+    windows_resource_test.py --installer-script INSTALLER_NSI INSTALLER_FACTS WINDOW_ICON_ICO
+
+--installer-script makes the installer with makensis (nsis) around a stand-in program file first.
 """
 import os
 import re
@@ -18,6 +23,7 @@ import tempfile
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 WINDRES = "x86_64-w64-mingw32-windres"
+MAKENSIS = "makensis"
 
 # What the program file says of itself.
 EXPECTED_STRINGS = {
@@ -27,6 +33,15 @@ EXPECTED_STRINGS = {
     "ProductVersion": "1.00",
     "InternalName": "Nadrasil",
     "OriginalFilename": "Nadrasil.exe",
+}
+# What the installer says of itself: the same facts.
+INSTALLER_STRINGS = {
+    "CompanyName": "*****",
+    "ProductName": "Nadrasil",
+    "FileVersion": "1.00",
+    "ProductVersion": "1.00",
+    "FileDescription": "Nadrasil 1.00 setup",
+    "OriginalFilename": "Nadrasil-1.00-setup.exe",
 }
 VERSION_1_0_0_0 = (0x00010000, 0x00000000)
 VFT_APP = 1
@@ -82,7 +97,7 @@ def version_block(data, offset):
     return {"key": key, "value": value, "text": is_text, "children": children, "end": end}
 
 
-def check_version(data):
+def check_version(data, expected_strings):
     root = version_block(data, 0)
     check(root["key"] == "VS_VERSION_INFO", f"version block {root['key']!r}")
     fixed = struct.unpack("<13I", root["value"])
@@ -98,7 +113,7 @@ def check_version(data):
     for table in tables:
         for entry in table["children"]:
             strings[entry["key"]] = entry["value"].decode("utf-16-le").rstrip("\0")
-    check(strings == EXPECTED_STRINGS, f"version strings {strings}")
+    check(strings == expected_strings, f"version strings {strings}")
     translation = blocks.get("VarFileInfo", {"children": []})["children"]
     check(len(translation) == 1 and struct.unpack("<HH", translation[0]["value"]) == (0x0409, 1200),
           "VarFileInfo does not name language 0x0409, code page 1200")
@@ -139,10 +154,32 @@ def resources_of_exe(exe):
     return found
 
 
+def installer_of(script, facts, work):
+    """The installer that the script makes of a stand-in program file, or None."""
+    program = os.path.join(work, "Nadrasil.exe")
+    with open(program, "wb") as f:
+        f.write(b"MZ stand-in")
+    setup = os.path.join(work, INSTALLER_STRINGS["OriginalFilename"])
+    result = subprocess.run([MAKENSIS, "-V2", "-INPUTCHARSET", "UTF8", f"-DPROGRAM={program}",
+                             f"-DFACTS={facts}", f"-DOUTFILE={setup}", script],
+                            capture_output=True, text=True)
+    return setup if check(result.returncode == 0, f"makensis: {result.stdout}") else None
+
+
 def main():
-    if sys.argv[1] == "--exe":
+    if sys.argv[1] == "--installer-script":
+        if not shutil.which(MAKENSIS):
+            print(f"FAIL: {MAKENSIS} not found (nsis)")
+            return 1
+        with tempfile.TemporaryDirectory(prefix="nadrasil-nsis-") as work:
+            setup = installer_of(sys.argv[2], sys.argv[3], work)
+            if setup:
+                check_found(resources_of_exe(setup), sys.argv[4], INSTALLER_STRINGS)
+        return summary()
+    if sys.argv[1] in ("--exe", "--installer"):
         found = resources_of_exe(sys.argv[2])
-        check_found(found, sys.argv[3])
+        check_found(found, sys.argv[3],
+                    INSTALLER_STRINGS if sys.argv[1] == "--installer" else EXPECTED_STRINGS)
         return summary()
     script, ico = sys.argv[1], sys.argv[2]
     if not shutil.which(WINDRES):
@@ -158,14 +195,14 @@ def main():
             return 1
         with open(res, "rb") as f:
             found = resources(f.read())
-    check_found(found, ico)
+    check_found(found, ico, EXPECTED_STRINGS)
     return summary()
 
 
-def check_found(found, ico):
+def check_found(found, ico, expected_strings):
     versions = [r for r in found if r[0] == RT_VERSION]
     if check(len(versions) == 1 and versions[0][2] in (0, 0x0409), "not one version resource"):
-        check_version(versions[0][3])
+        check_version(versions[0][3], expected_strings)
     check_icon(found, ico)
 
 
