@@ -7,10 +7,10 @@
 
 #include <QCoreApplication>
 #include <QTest>
-#include <numeric>
 #include <string>
 #include <vector>
 
+#include "tests/support/counting_clip.h"
 #include "tests/support/fake_audio_output.h"
 
 namespace nadrasil {
@@ -23,18 +23,8 @@ using Events = std::vector<std::string>;
 using State = PracticeSession::State;
 using Request = FakeAudioOutput::Request;
 
-std::shared_ptr<const PcmClip> Recitation(std::size_t count) {
-  auto clip = std::make_shared<PcmClip>();
-  clip->samples.resize(count);
-  std::iota(clip->samples.begin(), clip->samples.end(), std::int16_t{1});
-  return clip;
-}
-
-Samples Range(std::int16_t first, std::int16_t last) {
-  Samples samples(std::size_t(last - first + 1));
-  std::iota(samples.begin(), samples.end(), first);
-  return samples;
-}
+constexpr auto Recitation = testing::CountingRecitation;
+constexpr auto Range = testing::CountingRange;
 
 // A recital whose hearing is of no account here.
 ReciteStep Recital(std::size_t first, std::size_t last, int row, double speed = 1.0) {

@@ -5,26 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <vector>
+
+#include "tests/support/counting_clip.h"
 
 namespace nadrasil {
 namespace {
 
 using Samples = std::vector<std::int16_t>;
 
-std::shared_ptr<const PcmClip> Recitation(std::size_t count) {
-  auto clip = std::make_shared<PcmClip>();
-  clip->samples.resize(count);
-  std::iota(clip->samples.begin(), clip->samples.end(), std::int16_t{1});
-  return clip;
-}
-
-Samples Range(std::int16_t first, std::int16_t last) {
-  Samples samples(std::size_t(last - first + 1));
-  std::iota(samples.begin(), samples.end(), first);
-  return samples;
-}
+constexpr auto Recitation = testing::CountingRecitation;
+constexpr auto Range = testing::CountingRange;
 
 Samples Join(std::initializer_list<Samples> parts) {
   Samples all;
