@@ -15,12 +15,21 @@
 #include <QSpinBox>
 #include <QTest>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/modal_probe.h"
 
 namespace nadrasil {
+
+// A choice as a failed check names it.
+void PrintTo(const PracticeChoice& choice, std::ostream* out) {
+  *out << "verses " << choice.firstVerse << "-" << choice.lastVerse << ", " << choice.timesEach
+       << " each, " << choice.timesTogether << " together, turn " << static_cast<int>(choice.turn)
+       << ", gap " << choice.gap.count() << " ms, speed " << choice.speed;
+}
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -90,6 +99,8 @@ struct HeldCase {
   PracticeChoice initial;
   PracticeChoice shown;
 };
+
+void PrintTo(const HeldCase& held, std::ostream* out) { *out << held.what; }
 
 class PracticeDialogHeld : public ::testing::TestWithParam<HeldCase> {};
 
@@ -299,6 +310,8 @@ TEST_F(PracticeDialogOnScreen, EnterStartsWithWhatWasTyped) {
         Press(Qt::Key_Tab);  // the gap: to the nearest half second
         Press(Qt::Key_A, Qt::ControlModifier);
         Type("2.3");
+        Press(Qt::Key_Tab);  // the speed
+        EXPECT_EQ(Text(dialog->GapField()->text()), "٢٫٥ ثانية");
         Press(Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
       }));
