@@ -2,6 +2,7 @@
 #include "chapter_window/verse_picture.h"
 
 #include <QContextMenuEvent>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
@@ -11,26 +12,38 @@
 namespace nadrasil {
 namespace {
 
-// The band is laid on as a highlighter is, multiplying the picture by a light tint: the ground
-// takes the tint and the inks stay as dark as they were, so both stay readable.
+// A mark paints, in one colour, what lies between its row and the row shrunk by its widths: so it
+// stays on what a row keeps free of ink in every verse picture, its own rule and the line under
+// it at the top, two lines at the bottom, and margins of at least 34 pixels at either end.
 struct MarkLook {
-  QColor tint;
-  int barWidth;  // at the line's start, its right-hand end; 0 for none
-  QColor bar;
+  QColor colour;
+  QMargins widths;
 };
-const MarkLook RecitedLook{QColor(255, 236, 160), 0, {}};
-const MarkLook LearnersTurnLook{QColor(200, 225, 255), 4, QColor(40, 110, 190)};
+
+// Colours dark enough to stand out by 3 to 1 from every pixel of a row's ground, the lightest
+// and the greyest. Measured over the 22 pictures (WCAG relative luminance L, contrast
+// (L1 + 0.05) / (L2 + 0.05)): the usual ground, RGB(253,250,243), has L 0.957; the greyest row
+// on average 0.947; the greyest ground pixel at the ends, 0.881; the greyest pixel of any row
+// that is still ground (grey above 180, at the edge of the ink) 0.466. Against those:
+//   recited  RGB(0,70,190)   L 0.081: 7.69, 7.61, 7.11, 3.94
+//   turn     RGB(0,105,55)   L 0.104: 6.55, 6.48, 6.05, 3.35
+//   found    RGB(170,40,0)   L 0.101: 6.69, 6.62, 6.18, 3.42
+// Each differs from the others by shape as well as by hue: the verse being recited gets a frame
+// whose ends are thicker than the found verse's outline, the learner's turn a bar alone at the
+// line's start, its right-hand end.
+const MarkLook RecitedLook{QColor(0, 70, 190), QMargins(6, 2, 6, 2)};
+const MarkLook LearnersTurnLook{QColor(0, 105, 55), QMargins(0, 0, 16, 0)};
+const MarkLook FoundLook{QColor(170, 40, 0), QMargins(2, 2, 2, 2)};
 
 const MarkLook& LookOf(VersePhase phase) {
   return phase == VersePhase::Recited ? RecitedLook : LearnersTurnLook;
 }
 
-// The outline of a verse found, seen at rest: dark enough to stand out from the lightest and the
-// greyest ground of a row by more than 3 to 1, and of a hue no play mark has. Its width is what
-// a row keeps free of ink at its edges: its own rule and the line under it at the top, two lines
-// at the bottom, and the margins at either end.
-const QColor FoundOutline(170, 40, 0);
-constexpr int FoundOutlineWidth = 2;
+void PaintMark(QWidget& on, QRect row, const MarkLook& look) {
+  QPainter painter(&on);
+  painter.setClipRegion(QRegion(row) - QRegion(row.marginsRemoved(look.widths)));
+  painter.fillRect(row, look.colour);
+}
 
 }  // namespace
 
@@ -69,24 +82,10 @@ void VersePicture::SetFound(std::optional<int> row) {
 
 void VersePicture::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  if (mark_ && event->rect().intersects(RowRect(mark_->row))) {
-    const QRect row = RowRect(mark_->row);
-    const MarkLook& look = LookOf(mark_->phase);
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.fillRect(row, look.tint);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (look.barWidth > 0)
-      painter.fillRect(
-          QRect(row.right() + 1 - look.barWidth, row.top(), look.barWidth, row.height()), look.bar);
-  }
-  if (found_ && event->rect().intersects(RowRect(*found_))) {
-    const QRect row = RowRect(*found_);
-    const int inset = FoundOutlineWidth;
-    QPainter painter(this);
-    painter.setClipRegion(QRegion(row) - QRegion(row.adjusted(inset, inset, -inset, -inset)));
-    painter.fillRect(row, FoundOutline);
-  }
+  if (mark_ && event->rect().intersects(RowRect(mark_->row)))
+    PaintMark(*this, RowRect(mark_->row), LookOf(mark_->phase));
+  if (found_ && event->rect().intersects(RowRect(*found_)))
+    PaintMark(*this, RowRect(*found_), FoundLook);
 }
 
 void VersePicture::mousePressEvent(QMouseEvent* event) {

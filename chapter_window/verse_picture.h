@@ -10,10 +10,11 @@
 namespace nadrasil {
 
 // The chapter's verse picture, one verse line to a row. A click on a row asks for that verse, a
-// right click for its menu. While a verse verb plays it marks the row being heard with a soft
-// band, or, during the learner's turn in talqeen, with a band of another tint and a bar at the
-// line's start. The row of a verse a search found has a strong outline round it, over the row's
-// rules and margins, never its ink. Unmarked it is exactly the stored picture. Takes no focus.
+// right click for its menu. While a verse verb plays it marks the row being heard with a frame
+// round it, or, during the learner's turn in talqeen, with a bar at the line's start; the row of
+// a verse a search found has a thinner outline of another colour. Every mark stands out from the
+// row's ground by 3 to 1 at least and lies on the row's rules and margins, never its ink.
+// Unmarked it is exactly the stored picture. Takes no focus.
 class VersePicture : public QLabel {
   Q_OBJECT
 

@@ -10,9 +10,10 @@ class QTextEdit;
 
 namespace nadrasil {
 
-// Lays a pop-up menu with Arabic entries out right to left: entries flush right, and the menu
-// opening to the left of the pointer. A pop-up menu is a window of its own and takes the
-// program's direction, not that of the widget it belongs to, so every Arabic menu calls this.
+// Lays a pop-up menu with Arabic entries, and the submenus it has already, out right to left:
+// labels flush right, submenus opening leftwards. A pop-up menu is a window of its own and takes
+// the program's direction, not that of the widget it belongs to, so every Arabic menu calls this,
+// a submenu added later too.
 void MakeRightToLeft(QMenu& menu);
 
 // Where a right-to-left menu goes so that it opens leftwards from the pointer, its right edge on

@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <variant>
@@ -27,11 +26,19 @@
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/qt_image_readers.h"
+#include "tests/support/verse_picture_pixels.h"
 
 namespace nadrasil {
 namespace {
 
+using testing::Contrast;
 using testing::FakeAudioOutput;
+using testing::GroundOfRow;
+using testing::IsInk;
+using testing::Luminance;
+using testing::PictureRowHeight;
+using testing::RowGround;
+using testing::RowTop;
 using testing::WithModalWindow;
 
 // Chapter 3's second line, as the book has it: the word is written with a tatweel.
@@ -52,39 +59,16 @@ const VerseHit VerseHits[] = {
     {u"محقق", 3, 2, u"وَالهَمْزُ فِي أَوَّلِهِ مُحَقَّقُ"},           // the last row, the empty frame below
 };
 
-// A verse picture's rows, and the rules that are not ink: each row's top line, the frame's two
-// columns and the rule between the half-lines.
-constexpr int RowHeight = 32;
-constexpr int MiddleRule = 277;
-bool OnARule(const QImage& picture, int x, int y) {
-  return y % RowHeight == 0 || x == 0 || x == MiddleRule || x == picture.width() - 1;
-}
-
-// Relative luminance and contrast ratio as the Web Content Accessibility Guidelines define them.
-double Luminance(QRgb pixel) {
-  const auto linear = [](int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) +
-         0.0722 * linear(qBlue(pixel));
-}
-double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
-
 // The picture shown against the stored one, with verse row `row` outlined: nothing else changed,
 // an outline closed round the row that stands out from the row's ground by 3:1 at least, and
 // every pixel of the verse's ink as it was.
 void ExpectOnlyRowOutlined(const QImage& shown, const QImage& stored, int row) {
   ASSERT_EQ(shown.size(), stored.size());
-  const int top = (row - 1) * RowHeight;
-  const int bottom = top + RowHeight;
-  double ground = 0;
-  int grounds = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = 0; x < stored.width(); ++x)
-      if (qGray(stored.pixel(x, y)) > 180) ground += Luminance(stored.pixel(x, y)), ++grounds;
-  ASSERT_GT(grounds, 1000);
-  ground /= grounds;
+  const int top = RowTop(row);
+  const int bottom = top + PictureRowHeight;
+  const RowGround rowGround = GroundOfRow(stored, row);
+  ASSERT_GT(rowGround.pixels, 1000);
+  const double ground = rowGround.usual;
 
   const auto changed = [&](int x, int y) { return shown.pixel(x, y) != stored.pixel(x, y); };
   int elsewhere = 0, inkCovered = 0;
@@ -97,7 +81,7 @@ void ExpectOnlyRowOutlined(const QImage& shown, const QImage& stored, int row) {
         continue;
       }
       weakest = std::min(weakest, Contrast(Luminance(shown.pixel(x, y)), ground));
-      inkCovered += !OnARule(stored, x, y) && qGray(stored.pixel(x, y)) < 110;
+      inkCovered += IsInk(stored, x, y);
     }
   EXPECT_EQ(elsewhere, 0) << "every other row as stored";
   EXPECT_EQ(inkCovered, 0) << "the verse's ink as stored";

@@ -20,6 +20,7 @@
 #include "content/recitation_clip.h"
 #include "qt_support/qt_images.h"
 #include "tests/support/fake_audio_output.h"
+#include "tests/support/verse_picture_pixels.h"
 
 // Announcements print as text when they differ.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -146,7 +147,7 @@ class VerseVerbsTest : public ::testing::Test {
   std::unique_ptr<PcmClip> recitation_;
 };
 
-TEST_F(VerseVerbsTest, AClickOnARowPlaysThatVerseOnceAndBandsItsRowOnlyWhileItIsHeard) {
+TEST_F(VerseVerbsTest, AClickOnARowPlaysThatVerseOnceAndMarksItsRowOnlyWhileItIsHeard) {
   Open(TwoRows);
   ASSERT_EQ(verses_.size(), 2u);
   EXPECT_EQ(Shown(), stored_) << "the picture at rest";
@@ -158,33 +159,25 @@ TEST_F(VerseVerbsTest, AClickOnARowPlaysThatVerseOnceAndBandsItsRowOnlyWhileItIs
   EXPECT_EQ(Shown(), stored_) << "nothing heard yet";
 
   ASSERT_TRUE(Hear(100, VerseMark{2, VersePhase::Recited}));
-  const QImage banded = Shown();
-  EXPECT_EQ(ChangedInRow(banded, stored_, 1), 0);
-  // The band lies over the whole row: every pixel of the ground changes, and the ink stays ink.
-  EXPECT_GT(ChangedInRow(banded, stored_, 2), PictureWidth * RowHeight * 9 / 10);
+  // The mark lies on that verse's row alone and leaves its ink as it was.
+  const QImage marked = Shown();
+  EXPECT_EQ(ChangedInRow(marked, stored_, 1), 0);
+  EXPECT_GT(ChangedInRow(marked, stored_, 2), 0);
   for (int y = 2 * RowHeight; y < stored_.height(); ++y)
     for (int x = 0; x < stored_.width(); ++x)
-      ASSERT_EQ(banded.pixel(x, y), stored_.pixel(x, y)) << x << "," << y;
-  // Both inks stay readable: the ink keeps most of its contrast with the ground around it.
-  double inkBefore = 0, inkAfter = 0, groundBefore = 0, groundAfter = 0;
-  int inks = 0, grounds = 0;
+      ASSERT_EQ(marked.pixel(x, y), stored_.pixel(x, y)) << x << "," << y;
+  int inkCovered = 0;
   for (int y = RowHeight; y < 2 * RowHeight; ++y)
-    for (int x = 0; x < PictureWidth; ++x) {
-      const int gray = qGray(stored_.pixel(x, y));
-      if (gray < 110) inkBefore += gray, inkAfter += qGray(banded.pixel(x, y)), ++inks;
-      if (gray > 180) groundBefore += gray, groundAfter += qGray(banded.pixel(x, y)), ++grounds;
-    }
-  ASSERT_GT(inks, 100) << "a verse row has ink to read";
-  ASSERT_GT(grounds, 1000);
-  EXPECT_GT((groundAfter / grounds - inkAfter / inks),
-            0.8 * (groundBefore / grounds - inkBefore / inks));
+    for (int x = 0; x < PictureWidth; ++x)
+      inkCovered += testing::IsInk(stored_, x, y) && marked.pixel(x, y) != stored_.pixel(x, y);
+  EXPECT_EQ(inkCovered, 0);
   // The verse ended: at once the picture is the stored one again.
   output_.HearLastSample();
   EXPECT_EQ(picture_->Mark(), std::nullopt);
   EXPECT_EQ(Shown(), stored_);
 }
 
-TEST_F(VerseVerbsTest, ShiftClickPlaysTheVerseSlowlyAndTheBandFollowsTheRecordingsSamples) {
+TEST_F(VerseVerbsTest, ShiftClickPlaysTheVerseSlowlyAndTheMarkFollowsTheRecordingsSamples) {
   Open(TwoRows);
   ClickRow(1, Qt::ShiftModifier);
   ASSERT_TRUE(WaitForPlays(1));
@@ -193,7 +186,7 @@ TEST_F(VerseVerbsTest, ShiftClickPlaysTheVerseSlowlyAndTheBandFollowsTheRecordin
   EXPECT_TRUE(Hear(5, VerseMark{1, VersePhase::Recited}));
 }
 
-TEST_F(VerseVerbsTest, FollowAlongBandsEachVerseInTurnAndNothingBetweenThem) {
+TEST_F(VerseVerbsTest, FollowAlongMarksEachVerseInTurnAndNothingBetweenThem) {
   Open(TwoRows);
   OpenMenu(control_, {4, 4});
   Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), QString::fromUtf16(u"متابعة"));
@@ -222,9 +215,8 @@ TEST_F(VerseVerbsTest, TalqeenMarksTheLearnersTurnInAnotherWayThanTheRecitation)
   const QImage recited = Shown();
   ASSERT_TRUE(Hear(first.size(), VerseMark{1, VersePhase::LearnersTurn}));
   const QImage turn = Shown();
-  EXPECT_GT(ChangedInRow(turn, stored_, 1), PictureWidth * RowHeight * 9 / 10);
-  EXPECT_GT(ChangedInRow(turn, recited, 1), PictureWidth * RowHeight * 9 / 10)
-      << "the learner's turn looks like the recitation";
+  EXPECT_GT(ChangedInRow(turn, stored_, 1), 0);
+  EXPECT_GT(ChangedInRow(turn, recited, 1), 0) << "the learner's turn looks like the recitation";
   EXPECT_EQ(ChangedInRow(turn, stored_, 2), 0);
   EXPECT_TRUE(Hear(2 * first.size() + 10, VerseMark{2, VersePhase::Recited}));
   EXPECT_TRUE(Hear(2 * first.size() + second.size() + 10, VerseMark{2, VersePhase::LearnersTurn}));

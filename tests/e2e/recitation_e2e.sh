@@ -9,7 +9,7 @@
 #   recitation_e2e.sh slow-keeps-voice      NADRASIL COMPARE  (chapter 17 slowly: 4/3, same voice)
 #   recitation_e2e.sh verse-click           NADRASIL COMPARE  (row 2 of chapter 3: that verse alone)
 #   recitation_e2e.sh talqeen-one-row       NADRASIL COMPARE  (chapter 17: the verse, then silence)
-#   recitation_e2e.sh band-follows-verse    NADRASIL COMPARE  (chapter 3 followed: the band's row)
+#   recitation_e2e.sh band-follows-verse    NADRASIL COMPARE  (chapter 3 followed: the marked row)
 # Needs DISPLAY (skips without one) and a window manager that places windows where they ask to be
 # (tests/e2e/with_desktop.sh gives both). Uses the display's sound server if it has the null sink
 # "spk", otherwise starts its own; the server-lost case always starts its own, to kill it.
@@ -118,7 +118,7 @@ stream_lifetime() {
 }
 
 # How many pixels of each verse row of the picture on the screen differ from the stored picture,
-# one count per row from the top: the band shows as a row of changed pixels.
+# one count per row from the top: a mark shows as changed pixels on its row.
 changed_rows() {
   local ox oy x y
   read -r ox oy < <(client_origin "$chapter_window")
@@ -145,6 +145,54 @@ for top in range(0, height - row_height + 1, row_height):
             count += max(abs(shown[i + k] - stored[i + k]) for k in range(3)) > 6
     counts.append(count)
 print(" ".join(map(str, counts)))
+PY
+}
+
+# The mark on row R of the last screenshot that changed_rows took: "STRONG WEAK GAPS", how many of
+# the row's changed pixels stand out from the row's usual ground by 3:1 at least (WCAG relative
+# luminance and contrast), how many changed but less, and how many columns along its top and
+# bottom edges and lines at its two ends have none of the strong ones (0 for a mark all round).
+mark_on_row() {
+  python3 - "$work/shown.ppm" "$work/stored.ppm" "$row_height" "$1" <<'PY'
+import re, sys
+def read(path):
+    data = open(path, 'rb').read()
+    header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+\d+\s', data)
+    return int(header[1]), int(header[2]), data[header.end():]
+def luminance(p):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2])
+width, height, shown = read(sys.argv[1])
+_, _, stored = read(sys.argv[2])
+row_height, row = int(sys.argv[3]), int(sys.argv[4])
+top, bottom = (row - 1) * row_height, row * row_height
+def pixel(image, x, y):
+    i = (y * width + x) * 3
+    return image[i:i + 3]
+# The row's ground: its light pixels, neither ink nor rule (grey as Qt's qGray weighs it).
+gray = lambda p: (p[0] * 11 + p[1] * 16 + p[2] * 5) // 32
+grounds = [luminance(pixel(stored, x, y)) for y in range(top, bottom) for x in range(width)
+           if gray(pixel(stored, x, y)) > 180]
+ground = sum(grounds) / len(grounds)
+strong, weak = set(), 0
+for y in range(top, bottom):
+    for x in range(width):
+        now, was = pixel(shown, x, y), pixel(stored, x, y)
+        if max(abs(now[k] - was[k]) for k in range(3)) <= 6:  # as JPEG decoders may differ
+            continue
+        l = luminance(now)
+        if (max(l, ground) + 0.05) / (min(l, ground) + 0.05) >= 3:
+            strong.add((x, y))
+        else:
+            weak += 1
+edge = 4
+gaps = sum(not any((x, y) in strong for y in ys) for x in range(width)
+           for ys in (range(top, top + edge), range(bottom - edge, bottom)))
+gaps += sum(not any((x, y) in strong for x in xs) for y in range(top, bottom)
+            for xs in (range(edge), range(width - edge, width)))
+print(len(strong), weak, gaps)
 PY
 }
 
@@ -390,8 +438,9 @@ case "$mode" in
     "$compare" --talqeen 17 "$work/speaker.raw" "$turn" || fail "talqeen was not the verse, then a silence as long"
     ;;
   band-follows-verse)
-    # Chapter 3 followed along: in the middle of each verse's span by the table, the band lies on
-    # that verse's row, and on no other; before and after, the picture is the stored one.
+    # Chapter 3 followed along: in the middle of each verse's span by the table, a mark that stands
+    # out from its row by 3:1 lies all round that verse's row, and no other row changes; before
+    # and after, the picture is the stored one.
     use_null_sink
     read -r first1 last1 < <("$compare" --span 3 1) || fail "no verse table for chapter 3"
     read -r first2 last2 < <("$compare" --span 3 2)
@@ -408,20 +457,23 @@ case "$mode" in
         sleep 0.02
       done
       counts=$(changed_rows "$stored")
-      cp "$work/shown.ppm" "$work/band_on_row$row.ppm"  # kept with NADRASIL_KEEP
-      echo "row $row recited: changed pixels per row: $counts"
+      cp "$work/shown.ppm" "$work/mark_on_row$row.ppm"  # kept with NADRASIL_KEEP
+      read -r strong weak gaps < <(mark_on_row "$row")
+      echo "row $row recited: changed pixels per row: $counts;" \
+        "on row $row, $strong pixels at 3:1 or more, $weak less, $gaps gaps"
+      # At least a line along the row's top and one along its bottom, and all round it.
+      [ "$strong" -ge $((2 * 554)) ] || fail "no mark at 3:1 on row $row"
+      [ "$weak" -le 20 ] || fail "$weak pixels of row $row changed by less than 3:1"
+      [ "$gaps" -eq 0 ] || fail "the mark on row $row is not all round it"
       read -r -a changed <<<"$counts"
       for r in 1 2 3 4 5; do
-        if [ "$r" = "$row" ]; then
-          [ "${changed[r - 1]}" -gt $((554 * 32 * 9 / 10)) ] || fail "no band on row $row"
-        else
-          [ "${changed[r - 1]}" -le 20 ] || fail "row $r changed while row $row was recited"
-        fi
+        [ "$r" = "$row" ] && continue
+        [ "${changed[r - 1]}" -le 20 ] || fail "row $r changed while row $row was recited"
       done
     done
     for _ in $(seq 600); do [ -z "$(reader_streams)" ] && break; sleep 0.1; done
     sleep 0.3
-    picture_at_rest "$stored" || fail "the band outlived the recitation"
+    picture_at_rest "$stored" || fail "the mark outlived the recitation"
     close_chapter_with_esc
     end_reader
     ;;
