@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What following along costs: the CPU time of the whole process (all threads) per second of
-// recitation while chapter 2's window plays its clip with the verse band following what is heard,
-// side by side with the same clip played without it ("Plain"). The window is the real chapter
-// window and the sound output the real one, so the band's polling and repainting are the only
-// difference; it repaints only the rows whose mark changes. Needs a running sound server
-// (tests/e2e/with_desktop.sh starts one); without a display the window is offscreen.
+// What the learner's verbs cost: the CPU time of the whole process (all threads) per second while
+// chapter 2's window plays its clip with the verse mark following what is heard ("FollowingAlong"),
+// and a passage of its verses, each heard twice with the learner's turn after it and a gap
+// between hearings ("Passage"), side by side with the same clip played without marks ("Plain"),
+// and with the passage paused ("Paused": nothing should run). The window is the real chapter
+// window and the sound output the real one; the mark repaints only the rows whose mark changes.
+// Needs a running sound server (tests/e2e/with_desktop.sh starts one); without a display the
+// window is offscreen.
 //   tests/e2e/with_desktop.sh build/dev/bench/follow_along_bench
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -16,10 +18,10 @@
 
 #include "audio/pulse_audio_output.h"
 #include "chapter_window/chapter_dialog.h"
-#include "chapter_window/recitation_control.h"
 #include "chapter_window/verse_picture.h"
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"
+#include "learning/chapter_practice.h"
 
 namespace nadrasil {
 namespace {
@@ -39,13 +41,11 @@ struct Sitting {
   PulseAudioOutput output;
   QMargins frame;
   std::unique_ptr<ChapterDialog> window;
-  RecitationControl* control = nullptr;
   VersePicture* picture = nullptr;
 
   Sitting() {
     window = std::make_unique<ChapterDialog>(*EntryAt(Chapter), store, output, frame, nullptr);
     window->show();
-    control = window->findChild<RecitationControl*>("OLE1");
     picture = window->findChild<VersePicture*>("Image1");
   }
 };
@@ -58,16 +58,37 @@ Sitting& TheSitting() {
   return *sitting;
 }
 
-void Listen(benchmark::State& state, RecitalKind kind) {
+enum class Verb { Plain, FollowingAlong, Passage, Paused };
+
+void Begin(ChapterPractice& practice, Verb verb) {
+  using namespace std::chrono_literals;
+  switch (verb) {
+    case Verb::Plain:
+      return practice.Play({});
+    case Verb::FollowingAlong:
+      return practice.Play({RecitalKind::FollowAlong});
+    case Verb::Passage:
+    case Verb::Paused:
+      return practice.Practise({.firstVerse = 0,
+                                .lastVerse = practice.Verses().size() - 1,
+                                .timesEach = 2,
+                                .turn = TurnLength::AsTheVerse,
+                                .gap = 1s});
+  }
+}
+
+void Listen(benchmark::State& state, Verb verb) {
   Sitting& listener = TheSitting();
+  ChapterPractice& practice = listener.window->Practice();
   int marksSeen = 0;
   for (auto _ : state) {
-    listener.control->Recite({kind, 0, {}});
+    Begin(practice, verb);
     // The first play decodes; wait for the sound before counting.
     if (!QTest::qWaitFor([&] { return listener.output.PlayedPosition().has_value(); }, 5000)) {
       state.SkipWithError("nothing was heard: is a sound server running?");
       break;
     }
+    if (verb == Verb::Paused) practice.PauseOrResume();
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -79,15 +100,19 @@ void Listen(benchmark::State& state, RecitalKind kind) {
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     state.SetIterationTime(cpu);
     state.counters["cpu_ms_per_s"] = cpu * 1000 / (double(clock.elapsed()) / 1000);
-    listener.control->StopPlaying();
+    practice.Stop();
   }
   state.counters["marks_seen"] = marksSeen;
 }
 
-void Plain(benchmark::State& state) { Listen(state, RecitalKind::WholeClip); }
-void FollowingAlong(benchmark::State& state) { Listen(state, RecitalKind::FollowAlong); }
+void Plain(benchmark::State& state) { Listen(state, Verb::Plain); }
+void FollowingAlong(benchmark::State& state) { Listen(state, Verb::FollowingAlong); }
+void Passage(benchmark::State& state) { Listen(state, Verb::Passage); }
+void Paused(benchmark::State& state) { Listen(state, Verb::Paused); }
 BENCHMARK(Plain)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FollowingAlong)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Passage)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Paused)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nadrasil

@@ -41,6 +41,8 @@
 #include "audio/sample_stream.h"
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
+#include "learning/chapter_practice.h"
+#include "qt_support/qt_images.h"
 
 extern char** environ;
 
@@ -196,8 +198,14 @@ void ToRecitation(benchmark::State& state, Gesture gesture, Measure measure, Con
   QWidget window;
   window.resize(100, 60);
   std::unique_ptr<RecitationControl> recitation;
+  std::unique_ptr<ChapterPractice> practice;
+  const QPixmap face = QPixmap::fromImage(ToQImage(bench.store.SpeakerPictureImage()));
   auto newControl = [&] {
-    recitation = std::make_unique<RecitationControl>(Chapter, bench.store, bench.output, &window);
+    recitation.reset();
+    practice = std::make_unique<ChapterPractice>(
+        bench.store.VersesOf(Chapter), [&] { return bench.store.ClipOf(Chapter); }, bench.output,
+        nullptr);
+    recitation = std::make_unique<RecitationControl>(*practice, face, &window);
     recitation->setGeometry(24, 24, 9, 9);
     recitation->show();
   };

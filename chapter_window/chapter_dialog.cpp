@@ -14,9 +14,13 @@
 #include "chapter_window/centring.h"
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
+#include "chapter_window/hearing_count.h"
+#include "chapter_window/practice_dialog.h"
 #include "chapter_window/recitation_control.h"
 #include "chapter_window/search_window.h"
+#include "chapter_window/verse_menus.h"
 #include "chapter_window/verse_picture.h"
+#include "chapter_window/verse_rows.h"
 #include "content/colours.h"
 #include "qt_support/conversions.h"
 #include "qt_support/guide_window.h"
@@ -51,7 +55,10 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
       entry_(entry),
       store_(store),
       output_(output),
-      lastFrame_(lastFrame) {
+      lastFrame_(lastFrame),
+      practice_(new ChapterPractice(
+          store.VersesOf(entry.Number),
+          [&store, chapter = entry.Number] { return store.ClipOf(chapter); }, output, this)) {
   setObjectName(NameToQString(entry.WindowName));
   setWindowTitle(ToQString(entry.Title));
   // A chapter window carries no icon: set empty, rather than left unset, it does not inherit the
@@ -78,9 +85,14 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
     controls_.push_back({&placement, control});
   }
 
-  // The recitation control plays the verses the picture shows and marks them on it.
-  static_cast<RecitationControl*>(Control(ControlRole::RecitationControl))
-      ->ShowVersesOn(static_cast<VersePicture*>(Control(ControlRole::VerseImage)));
+  // The square and the verse picture are views of the chapter's practice; so is the count of a
+  // passage's hearings, in the verse frame's caption line.
+  auto* square = static_cast<RecitationControl*>(Control(ControlRole::RecitationControl));
+  auto* rows =
+      new VerseRows(*practice_, *static_cast<VersePicture*>(Control(ControlRole::VerseImage)));
+  connect(square, &RecitationControl::practiseAsked, this, [this] { Practise(std::nullopt); });
+  connect(rows, &VerseRows::practiseAsked, this, [this](std::size_t verse) { Practise(verse); });
+  ShowHearingCount(*practice_, *Control(ControlRole::VerseFrame));
 
   for (ControlRole role : FocusOrder()) focusOrder_.push_back(Control(role));
   for (std::size_t i = 1; i < focusOrder_.size(); ++i)
@@ -95,6 +107,8 @@ void ChapterDialog::AddKeys() {
             [this, step = key.step] { GoToNeighbour(step); });
   }
   AddSearchKey(this, [this] { Search(); });
+  auto* practise = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_T), this);
+  connect(practise, &QShortcut::activated, this, [this] { Practise(std::nullopt); });
   AddGuideKey(this);
 }
 
@@ -109,8 +123,12 @@ void ChapterDialog::ShowOnOpening(const ChapterPlace& place) {
     return;
   }
   // The picture takes no focus; the control that plays its verses does, and names the one found.
+  const int row = std::get<VersePlace>(place).row;
+  if (!practice_->VerseOfRow(row)) return;
+  // Outlined until the next play, which the picture shows instead.
+  static_cast<VersePicture*>(Control(ControlRole::VerseImage))->SetFound(row);
   auto* recitation = static_cast<RecitationControl*>(Control(ControlRole::RecitationControl));
-  recitation->ShowFound(std::get<VersePlace>(place).row);
+  recitation->ShowFound(row);
   recitation->setFocus();
 }
 
@@ -127,6 +145,23 @@ void ChapterDialog::Search() {
   if (!chosen) return;
   request_ = std::move(chosen);
   reject();
+}
+
+void ChapterDialog::Practise(std::optional<std::size_t> verse) {
+  const auto& verses = practice_->Verses();
+  if (verses.empty()) return;
+  PracticeChoice initial{.lastVerse = verses.size() - 1};
+  if (lastChoice_ && *lastChoice_) initial = **lastChoice_;
+  if (verse) {
+    initial.firstVerse = *verse;
+    initial.lastVerse = std::max(initial.lastVerse, *verse);
+  }
+  std::vector<QString> names;
+  for (const VerseLine& line : verses) names.push_back(VerseName(line));
+  const std::optional<PracticeChoice> choice = PracticeDialog::Ask(names, initial, this);
+  if (!choice) return;
+  if (lastChoice_) *lastChoice_ = choice;
+  practice_->Practise(*choice);
 }
 
 QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget* container) {
@@ -146,7 +181,8 @@ QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget
     case ControlRole::RecitationBox:
       return new OutlinedBox(ToQColor(Face), ToQColor(entry_.TextInk), container);
     case ControlRole::RecitationControl:
-      return new RecitationControl(chapter, store_, output_, container);
+      return new RecitationControl(
+          *practice_, QPixmap::fromImage(ToQImage(store_.SpeakerPictureImage())), container);
     case ControlRole::BackButton: {
       auto* button = new BackButton(ToQString(placement.caption), ToQColor(Face), container);
       connect(button, &QPushButton::clicked, this, &QDialog::reject);

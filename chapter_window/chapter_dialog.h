@@ -12,6 +12,7 @@
 #include "chapter_window/chapter_window.h"
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"
+#include "learning/chapter_practice.h"
 
 namespace nadrasil {
 
@@ -46,6 +47,12 @@ class ChapterDialog : public QDialog {
   void GoToNeighbour(int step);
   // Opens the search window over this one, and leaves for the place chosen there, if any.
   void Search();
+  // Asks what passage to practise, from `verse` if given, else as last chosen, and plays it.
+  void Practise(std::optional<std::size_t> verse);
+  // Where the learner's last choice of a passage is kept, to be offered again; it must outlive
+  // the window. Without it the window offers the whole chapter once each time.
+  void KeepPracticeChoiceIn(std::optional<PracticeChoice>& keeper) { lastChoice_ = &keeper; }
+  ChapterPractice& Practice() const { return *practice_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -62,6 +69,8 @@ class ChapterDialog : public QDialog {
   const ContentStore& store_;
   AudioOutput& output_;
   QMargins& lastFrame_;
+  ChapterPractice* practice_;
+  std::optional<PracticeChoice>* lastChoice_ = nullptr;
   struct BuiltControl {
     const ControlPlacement* placement;
     QWidget* widget;

@@ -18,6 +18,7 @@ std::optional<ChapterRequest> ChapterWindow::Open(int chapter, QWidget* owner,
   const ChapterEntry* entry = EntryAt(chapter);
   if (!entry) return std::nullopt;
   window_ = std::make_unique<ChapterDialog>(*entry, store_, output_, lastFrame_, owner);
+  window_->KeepPracticeChoiceIn(lastChoice_);
   window_->Centre();
   if (place) {
     window_->ShowOnOpening(*place);

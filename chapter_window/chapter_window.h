@@ -10,6 +10,7 @@
 #include "audio/audio_output.h"
 #include "chapter_window/commentary_box.h"
 #include "content/content_store.h"
+#include "learning/practice_plan.h"
 
 namespace nadrasil {
 
@@ -60,6 +61,8 @@ class ChapterWindow {
   // The frame the window manager put around this chapter's window when it last showed: the next
   // opening is placed with it at once, before the real frame is known.
   QMargins lastFrame_;
+  // The passage the learner last chose to practise in this chapter, offered again next time.
+  std::optional<PracticeChoice> lastChoice_;
 };
 
 }  // namespace nadrasil

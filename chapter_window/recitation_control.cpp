@@ -3,34 +3,23 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
-#include <QFutureWatcher>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
-#include <exception>
-#include <utility>
 
 #include "chapter_window/verse_menus.h"
-#include "chapter_window/verse_picture.h"
-#include "learning/verse_follower.h"
-#include "qt_support/accessible_role.h"
 #include "qt_support/announcer.h"
 #include "qt_support/arabic_menu.h"
-#include "qt_support/qt_images.h"
 
 namespace nadrasil {
 namespace {
 
 constexpr QSize ControlSize(9, 9);
-// Between the control's right edge and the note, clear of the box the control stands in.
+// Between the square's right edge and the note, clear of the box the square stands in.
 constexpr int NoteGap = 24;
-// How often a clip just played is asked about until the speaker plays it.
-constexpr int StartCheckMs = 50;
 
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
 const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة";
@@ -41,8 +30,11 @@ const char16_t VerseRecited[] = u"يُتلى ";
 const char16_t LearnersTurn[] = u"دورك: ";
 // Before the name of a verse a search found.
 const char16_t FoundVerse[] = u"نتيجة البحث: ";
+const char16_t PauseText[] = u"إيقاف مؤقت";
+const char16_t ResumeText[] = u"استئناف";
+const char16_t PractiseText[] = u"تدريب…";
 
-// The right-button menu, in order; the first entry is the default.
+// The right-button menu's whole-clip verbs, in order; the first entry is the default.
 struct Verb {
   const char16_t* text;
   void (RecitationControl::*act)();
@@ -54,9 +46,7 @@ constexpr Verb Verbs[] = {
     {u"تشغيل بطيء", &RecitationControl::PlaySlowly},
 };
 
-constexpr Playback Once{};
-constexpr Playback Repeated{.repeat = true};
-constexpr Playback Slow{.speed = 0.75};
+constexpr double Slow = 0.75;
 
 // The digit keys, the Arabic-Indic ones included, name verses from 1.
 std::optional<int> DigitOf(const QKeyEvent& event) {
@@ -67,83 +57,59 @@ std::optional<int> DigitOf(const QKeyEvent& event) {
 
 }  // namespace
 
-RecitationControl::RecitationControl(int chapter, const ContentStore& store, AudioOutput& output,
+RecitationControl::RecitationControl(ChapterPractice& practice, const QPixmap& face,
                                      QWidget* parent)
-    : RecitationControl(chapter, store, output, parent, &DecodeClip) {}
-
-RecitationControl::RecitationControl(int chapter, const ContentStore& store, AudioOutput& output,
-                                     QWidget* parent, ClipDecoder decode)
-    : QFrame(parent),
-      chapter_(chapter),
-      store_(store),
-      output_(output),
-      decode_(std::move(decode)),
-      face_(QPixmap::fromImage(ToQImage(store.SpeakerPictureImage()))),
-      verses_(store.VersesOf(chapter)),
-      follower_(new VerseFollower(
-          output, [this](std::optional<VerseMark> mark) { ShowMark(mark); }, this)) {
+    : QFrame(parent), practice_(practice), face_(face) {
   SetAccessibleRole(this, QAccessible::Button);
   setObjectName("OLE1");
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setAccessibleDescription(QString::fromUtf16(HowToPlay));
-}
 
-RecitationControl::~RecitationControl() {
-  playWhenDecoded_.reset();
-  if (mayBePlaying_) output_.Stop();
-  // A decoding still running finishes on its own; its result is dropped with the watcher.
+  const PracticeSession& session = practice.Session();
+  connect(&session, &PracticeSession::playing, this, [this] { NotifyAccessibleOnChanged(this); });
+  for (auto rest : {&PracticeSession::paused, &PracticeSession::stopped, &PracticeSession::finished,
+                    &PracticeSession::failed})
+    connect(&session, rest, this, [this] { NotifyAccessibleOnChanged(this); });
+  connect(&session, &PracticeSession::markChanged, this, &RecitationControl::OnMark);
+  connect(&practice, &ChapterPractice::hearingChanged, this,
+          [this](std::optional<Hearing> hearing) { hearing_ = hearing; });
+  // Told once the speaker plays it, not when asked for: a play that the sound output then fails
+  // would have been announced as playing.
+  connect(&practice, &ChapterPractice::wholeRecitationHeard, this,
+          [this] { Announce(QString::fromUtf16(Reciting)); });
+  connect(&practice, &ChapterPractice::cannotPlay, this, &RecitationControl::ShowCannotPlay);
+  // Whatever asks for it: the note and a verse found go at the next play.
+  connect(&practice, &ChapterPractice::asked, this, [this] {
+    HideNote();
+    ForgetFound();
+  });
 }
 
 QSize RecitationControl::sizeHint() const { return ControlSize; }
 
-void RecitationControl::Activate() { Recite({RecitalKind::WholeClip, 0, Once}); }
-
-void RecitationControl::PlayRepeatedly() { Recite({RecitalKind::WholeClip, 0, Repeated}); }
-
-void RecitationControl::PlaySlowly() { Recite({RecitalKind::WholeClip, 0, Slow}); }
-
-void RecitationControl::StopPlaying() {
-  playWhenDecoded_.reset();
-  follower_->Stop();
-  if (std::exchange(mayBePlaying_, false)) output_.Stop();
-  SetPlaying(false);
+bool RecitationControl::IsPlaying() const {
+  return practice_.Session().CurrentState() == PracticeSession::State::Playing;
 }
 
-void RecitationControl::Recite(const Recital& recital) {
-  HideNote();
-  follower_->Stop();       // whatever played before no longer shows,
-  ShowMark(std::nullopt);  // nor a verse found
-  ForgetFound();
-  if (decodingFailed_) {
-    ShowCannotPlay();
-  } else if (clip_) {
-    PlayClip(recital);
-  } else {
-    playWhenDecoded_ = recital;
-    StartDecoding();
-  }
-}
+void RecitationControl::Activate() { practice_.Play({}); }
 
-void RecitationControl::ShowVersesOn(VersePicture* picture) {
-  picture_ = picture;
-  picture->SetVerseRows(static_cast<int>(verses_.size()));
-  connect(picture, &VersePicture::rowClicked, this, [this](int row, bool slowly) {
-    if (const auto verse = VerseOfRow(row))
-      Recite({RecitalKind::OneVerse, *verse, slowly ? Slow : Once});
-  });
-  connect(picture, &VersePicture::rowMenuRequested, this, &RecitationControl::ShowRowMenu);
-  QStringList names;
-  for (const VerseLine& verse : verses_) names << VerseName(verse);
-  picture->setAccessibleDescription(names.join(QString::fromUtf16(u"؛ ")));
+void RecitationControl::PlayRepeatedly() { practice_.Play({.repeat = true}); }
+
+void RecitationControl::PlaySlowly() { practice_.Play({.speed = Slow}); }
+
+void RecitationControl::StopPlaying() { practice_.Stop(); }
+
+void RecitationControl::PauseOrResume() {
+  if (practice_.Session().CurrentState() == PracticeSession::State::Stopped) return Activate();
+  practice_.PauseOrResume();
 }
 
 void RecitationControl::ShowFound(int row) {
-  const auto verse = VerseOfRow(row);
-  if (!verse || !picture_) return;
-  picture_->SetFound(row);
-  const QString found = QString::fromUtf16(FoundVerse) + VerseName(verses_[*verse]);
-  setAccessibleDescription(found);  // read with the control, which has the focus
+  const auto verse = practice_.VerseOfRow(row);
+  if (!verse) return;
+  const QString found = QString::fromUtf16(FoundVerse) + VerseName(practice_.Verses()[*verse]);
+  setAccessibleDescription(found);  // read with the square, which has the focus
   Announce(found);
 }
 
@@ -153,52 +119,23 @@ void RecitationControl::ForgetFound() {
     setAccessibleDescription(QString::fromUtf16(HowToPlay));
 }
 
-std::optional<std::size_t> RecitationControl::VerseOfRow(int row) const {
-  for (std::size_t i = 0; i < verses_.size(); ++i)
-    if (verses_[i].row == row) return i;
-  return std::nullopt;
-}
-
-void RecitationControl::ShowRowMenu(int row, QPoint globalPos) {
-  const auto verse = VerseOfRow(row);
-  if (!verse || !picture_) return;
-  QMenu* menu = NewPopupMenu(picture_);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setObjectName("verseMenu");
-  AddVerseVerbs(*menu, *verse, [this](const Recital& recital) { Recite(recital); });
-  menu->setDefaultAction(menu->actions().front());
-  menu->popup(RightToLeftMenuPosition(*menu, globalPos));
-}
-
-void RecitationControl::ShowMark(std::optional<VerseMark> mark) {
-  if (picture_) picture_->SetMark(mark);
-  // Said once as a verse begins or the learner's turn comes; not between verses, nor again as a
-  // repeated verse comes round. The number only: the verse's text would be read out over the
-  // reciter reciting it.
-  if (!mark || mark == announced_) return;
+// Said once as a verse begins or the learner's turn comes; not between verses, nor again as a
+// repeated verse comes round, unless a passage counts it. The number only: the verse's text
+// would be read out over the reciter reciting it.
+void RecitationControl::OnMark(std::optional<VerseMark> mark) {
+  if (!mark) {
+    announced_.reset();  // a plan ended or began: its verses are told afresh
+    return;
+  }
+  const QString count = hearing_ ? HearingCountText(*hearing_) : QString();
+  if (mark == announced_ && count.isEmpty()) return;
   announced_ = mark;
-  Announce(QString::fromUtf16(mark->phase == VersePhase::Recited ? VerseRecited : LearnersTurn) +
-           VerseNumberName(mark->row));
-}
-
-// Told once the speaker plays it, not when asked for: a play that the sound output then fails
-// would have been announced as playing. A verse verb is announced by its verses, as each is heard.
-void RecitationControl::AnnounceStart(const Recital& recital) {
-  announced_.reset();
-  if (!startHeard_) {
-    startHeard_ = new QTimer(this);
-    startHeard_->setInterval(StartCheckMs);
-    connect(startHeard_, &QTimer::timeout, this, [this] {
-      if (playing_ && !output_.PlayedPosition()) return;
-      startHeard_->stop();
-      if (playing_) Announce(QString::fromUtf16(Reciting));
-    });
-  }
-  if (recital.kind == RecitalKind::WholeClip) {
-    startHeard_->start();
-  } else {
-    startHeard_->stop();
-  }
+  QString text =
+      QString::fromUtf16(mark->phase == VersePhase::Recited ? VerseRecited : LearnersTurn) +
+      VerseNumberName(mark->row);
+  if (mark->phase == VersePhase::Recited && !count.isEmpty())
+    text += QString::fromUtf16(u"، ") + count;
+  Announce(text);
 }
 
 void RecitationControl::Announce(const QString& text) {
@@ -207,74 +144,9 @@ void RecitationControl::Announce(const QString& text) {
   announcer_->Say(text);
 }
 
-void RecitationControl::StartDecoding() {
-  if (decoding_) return;
-  decoding_ = new QFutureWatcher<std::shared_ptr<const PcmClip>>(this);
-  connect(decoding_, &QFutureWatcherBase::finished, this, &RecitationControl::OnDecoded);
-  // Off the interface thread, so that even the longest clip never holds the window up.
-  decoding_->setFuture(QtConcurrent::run([chapter = chapter_, riff = store_.ClipOf(chapter_),
-                                          decode = decode_]() -> std::shared_ptr<const PcmClip> {
-    try {
-      return std::make_shared<const PcmClip>(decode(riff));
-    } catch (const std::exception& error) {
-      qWarning("The recitation of chapter %d cannot be decoded: %s", chapter, error.what());
-      return nullptr;
-    }
-  }));
-}
-
-void RecitationControl::OnDecoded() {
-  clip_ = decoding_->result();
-  decodingFailed_ = !clip_;
-  decoding_->deleteLater();
-  decoding_ = nullptr;
-  const std::optional<Recital> recital = std::exchange(playWhenDecoded_, std::nullopt);
-  if (!recital) return;
-  if (clip_) {
-    PlayClip(*recital);
-  } else {
-    ShowCannotPlay();
-  }
-}
-
-void RecitationControl::PlayClip(const Recital& recital) {
-  VersePlan plan = PlanOf(recital, clip_, verses_);
-  if (!plan.clip || plan.clip->samples.empty()) return;  // a verse the recording does not reach
-  mayBePlaying_ = true;
-  const QPointer<RecitationControl> self(this);
-  output_.Play(
-      plan.clip, recital.how,
-      [self] {
-        if (self) self->ShowCannotPlay();
-      },
-      [self] {
-        if (self) self->OnClipHeard();
-      });
-  SetPlaying(mayBePlaying_);  // a failure at once has already ended it
-  if (playing_) AnnounceStart(recital);
-  if (mayBePlaying_ && recital.kind != RecitalKind::WholeClip)
-    follower_->Follow(std::move(plan.spans));
-}
-
-// Not when the clip's length has passed: the sound may have reached the speaker late.
-void RecitationControl::OnClipHeard() {
-  mayBePlaying_ = false;
-  follower_->Stop();
-  SetPlaying(false);
-}
-
-void RecitationControl::SetPlaying(bool playing) {
-  if (playing == playing_) return;
-  playing_ = playing;
-  NotifyAccessibleOnChanged(this);
-}
-
-// Shown beside the control and announced: told once, as an alert that appears, and as the
-// description of the control, which a screen reader reads with the control.
+// Shown beside the square and announced: told once, as an alert that appears, and as the
+// description of the square, which a screen reader reads with it.
 void RecitationControl::ShowCannotPlay() {
-  mayBePlaying_ = false;
-  follower_->Stop();
-  SetPlaying(false);
   const QString text = QString::fromUtf16(CannotPlayNote);
   Announce(text);
   setToolTip(text);
@@ -305,7 +177,7 @@ void RecitationControl::HideNote() {
 
 void RecitationControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // The picture is far larger than the control: only its top-left corner shows, unscaled.
+  // The picture is far larger than the square: only its top-left corner shows, unscaled.
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);  // on scaled screens only
   painter.setClipRect(contentsRect());
@@ -327,46 +199,65 @@ void RecitationControl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void RecitationControl::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
   if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
     ShowMenu(mapToGlobal(rect().center()));
     return;
   }
-  if (const auto digit = DigitOf(*event); digit && modifiers == Qt::NoModifier) {
-    if (const auto verse = VerseOfRow(*digit)) Recite({RecitalKind::OneVerse, *verse, Once});
-    return;
-  }
-  if (!enter || modifiers != Qt::NoModifier) {
-    // Esc and Tab go on to the window.
+  if (modifiers != Qt::NoModifier) {
     QFrame::keyPressEvent(event);
     return;
   }
-  Activate();
+  if (const auto digit = DigitOf(*event)) {
+    if (const auto verse = practice_.VerseOfRow(*digit))
+      practice_.Play({RecitalKind::OneVerse, *verse});
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Activate();
+    case Qt::Key_Space:
+      return PauseOrResume();
+    default:
+      // Esc and Tab go on to the window.
+      QFrame::keyPressEvent(event);
+  }
 }
 
 void RecitationControl::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->globalPos()); }
 
-// Made on first use: most openings of a chapter never show it.
 void RecitationControl::ShowMenu(QPoint globalPos) {
-  if (!verbs_) {
-    verbs_ = new QMenu(this);
-    MakeRightToLeft(*verbs_);
-    for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
-    verbs_->setDefaultAction(verbs_->actions().front());
-    AddVerseEntries(*verbs_);
-  }
-  verbs_->popup(RightToLeftMenuPosition(*verbs_, globalPos));
+  QMenu& menu = Menu();
+  const auto state = practice_.Session().CurrentState();
+  pause_->setEnabled(state != PracticeSession::State::Stopped);
+  pause_->setText(
+      QString::fromUtf16(state == PracticeSession::State::Paused ? ResumeText : PauseText));
+  menu.popup(RightToLeftMenuPosition(menu, globalPos));
 }
 
-// After the whole-clip verbs: the chapter's verse verbs, then a submenu for each verse.
-void RecitationControl::AddVerseEntries(QMenu& menu) {
-  if (verses_.empty()) return;
-  const RecitalHandler recite = [this](const Recital& recital) { Recite(recital); };
-  menu.addSeparator();
-  AddChapterVerbs(menu, recite);
-  menu.addSeparator();
-  AddVerseSubmenus(menu, verses_, recite);
+// Made on first use: most openings of a chapter never show it. The whole-clip verbs, the
+// chapter's verse verbs, the pause and the practice of a passage, then a submenu for each verse.
+QMenu& RecitationControl::Menu() {
+  if (verbs_) return *verbs_;
+  verbs_ = NewPopupMenu(this);
+  for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
+  verbs_->setDefaultAction(verbs_->actions().front());
+  const RecitalHandler recite = [this](const Recital& recital) { practice_.Play(recital); };
+  const auto& verses = practice_.Verses();
+  if (!verses.empty()) {
+    verbs_->addSeparator();
+    AddChapterVerbs(*verbs_, recite);
+  }
+  verbs_->addSeparator();
+  pause_ =
+      verbs_->addAction(QString::fromUtf16(PauseText), this, [this] { practice_.PauseOrResume(); });
+  if (!verses.empty()) {
+    verbs_->addAction(QString::fromUtf16(PractiseText), this, &RecitationControl::practiseAsked);
+    verbs_->addSeparator();
+    AddVerseSubmenus(*verbs_, verses, recite);
+  }
+  return *verbs_;
 }
 
 }  // namespace nadrasil

@@ -12,39 +12,42 @@ namespace {
 struct VerseVerb {
   const char16_t* text;
   RecitalKind kind;
-  Playback how;
+  double speed;
+  bool repeat;
 };
 
-constexpr Playback Once{};
-constexpr Playback Repeated{.repeat = true};
-constexpr Playback Slow{.speed = 0.75};
-constexpr Playback SlowRepeated{.speed = 0.75, .repeat = true};
+constexpr double Slow = 0.75;
 
 // clang-format off
 // The slow entries follow the ones at the recording's speed, in the same order.
 constexpr VerseVerb OneVerseVerbs[] = {
-    {u"تشغيل البيت",        RecitalKind::OneVerse, Once},
-    {u"تكرار البيت",        RecitalKind::OneVerse, Repeated},
-    {u"تلقين من هذا البيت", RecitalKind::Talqeen,  Once},
-    {u"تشغيل البيت ببطء",   RecitalKind::OneVerse, Slow},
-    {u"تكرار البيت ببطء",   RecitalKind::OneVerse, SlowRepeated},
-    {u"تلقين ببطء من هذا البيت", RecitalKind::Talqeen, Slow},
+    {u"تشغيل البيت",        RecitalKind::OneVerse, 1,    false},
+    {u"تكرار البيت",        RecitalKind::OneVerse, 1,    true},
+    {u"تلقين من هذا البيت", RecitalKind::Talqeen,  1,    false},
+    {u"تشغيل البيت ببطء",   RecitalKind::OneVerse, Slow, false},
+    {u"تكرار البيت ببطء",   RecitalKind::OneVerse, Slow, true},
+    {u"تلقين ببطء من هذا البيت", RecitalKind::Talqeen, Slow, false},
 };
+constexpr VerseVerb FromThisVerse{u"متابعة من هذا البيت", RecitalKind::FollowAlong, 1, false};
 constexpr VerseVerb ChapterVerbs[] = {
-    {u"متابعة",      RecitalKind::FollowAlong, Once},
-    {u"تلقين",       RecitalKind::Talqeen,     Once},
-    {u"متابعة ببطء", RecitalKind::FollowAlong, Slow},
-    {u"تلقين ببطء",  RecitalKind::Talqeen,     Slow},
+    {u"متابعة",      RecitalKind::FollowAlong, 1,    false},
+    {u"تلقين",       RecitalKind::Talqeen,     1,    false},
+    {u"متابعة ببطء", RecitalKind::FollowAlong, Slow, false},
+    {u"تلقين ببطء",  RecitalKind::Talqeen,     Slow, false},
 };
 // clang-format on
+
+void AddVerb(QMenu& menu, const VerseVerb& verb, std::size_t verse, const RecitalHandler& recite) {
+  menu.addAction(
+      QString::fromUtf16(verb.text),
+      [recite, recital = Recital{verb.kind, verse, verb.speed, verb.repeat}] { recite(recital); });
+}
 
 void AddVerbs(QMenu& menu, std::span<const VerseVerb> verbs, std::size_t verse,
               const RecitalHandler& recite) {
   for (std::size_t i = 0; i < verbs.size(); ++i) {
     if (i == verbs.size() / 2) menu.addSeparator();  // the slow ones
-    const VerseVerb& verb = verbs[i];
-    menu.addAction(QString::fromUtf16(verb.text),
-                   [recite, recital = Recital{verb.kind, verse, verb.how}] { recite(recital); });
+    AddVerb(menu, verbs[i], verse, recite);
   }
 }
 
@@ -58,6 +61,8 @@ QMenu* NewPopupMenu(QWidget* parent) {
 
 void AddVerseVerbs(QMenu& menu, std::size_t verse, const RecitalHandler& recite) {
   AddVerbs(menu, OneVerseVerbs, verse, recite);
+  menu.addSeparator();
+  AddVerb(menu, FromThisVerse, verse, recite);
 }
 
 void AddChapterVerbs(QMenu& menu, const RecitalHandler& recite) {
@@ -80,6 +85,13 @@ QString VerseName(const VerseLine& verse) {
   if (first.isEmpty() && second.isEmpty()) return VerseNumberName(verse.row);
   if (first.isEmpty() || second.isEmpty()) return first + second;
   return first + QString::fromUtf16(u"، ") + second;
+}
+
+QString HearingCountText(const Hearing& hearing) {
+  if (hearing.of <= 1) return {};
+  const QLocale arabic(QLocale::Arabic);
+  return arabic.toString(hearing.number) + QString::fromUtf16(u" من ") +
+         arabic.toString(hearing.of);
 }
 
 QString VerseNumberName(int row) {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "content/verse_table.h"
-#include "learning/verse_plan.h"
+#include "learning/practice_plan.h"
 
 class QMenu;
 class QWidget;
@@ -19,7 +19,7 @@ QMenu* NewPopupMenu(QWidget* parent);
 using RecitalHandler = std::function<void(const Recital&)>;
 
 // The entries that act on one verse (the `verse`th of the chapter's lines), in order: play it,
-// repeat it, talqeen from it, then the same three slowly.
+// repeat it, talqeen from it, then the same three slowly, then on from it to the chapter's end.
 void AddVerseVerbs(QMenu& menu, std::size_t verse, const RecitalHandler& recite);
 // The entries that act on the whole chapter: follow along, talqeen from the first verse, and
 // both slowly.
@@ -32,5 +32,8 @@ void AddVerseSubmenus(QMenu& menu, std::span<const VerseLine> verses, const Reci
 QString VerseName(const VerseLine& verse);
 // A verse by its number alone, the picture's row: "البيت ٢".
 QString VerseNumberName(int row);
+// A hearing's count in a passage: "٢ من ٣"; empty for a single hearing or one repeated until
+// stopped.
+QString HearingCountText(const Hearing& hearing);
 
 }  // namespace nadrasil

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <optional>
 
-#include "learning/verse_plan.h"
+#include "learning/verse_mark.h"
 
 namespace nadrasil {
 

@@ -73,30 +73,67 @@ PracticePlan PlanPractice(const PracticeChoice& choice, const RecitedChapter& ch
   return plan;
 }
 
-PracticePlan OneVersePlan(std::size_t verse, double speed, const RecitedChapter& chapter) {
-  return PlanPractice({.firstVerse = verse, .lastVerse = verse, .speed = speed}, chapter);
+namespace {
+
+PracticePlan WholeClipPlan(const Recital& recital, std::size_t recordedSamples) {
+  if (recordedSamples == 0) return {};
+  return {{ReciteStep{0, recordedSamples - 1, 0, recital.speed, {1, recital.repeat ? 0 : 1}}},
+          recital.repeat};
 }
 
-PracticePlan RepeatedVersePlan(std::size_t verse, double speed, const RecitedChapter& chapter) {
-  PracticePlan plan = OneVersePlan(verse, speed, chapter);
-  if (plan.steps.empty()) return plan;
-  std::get<ReciteStep>(plan.steps.front()).hearing.of = 0;
-  plan.steps.push_back(GapStep{milliseconds(RepeatPauseMs)});
-  plan.repeats = true;
+// The recording from the verse's first sample to its end, cut where each next verse begins.
+PracticePlan FollowAlongPlan(const Recital& recital, const RecitedChapter& chapter) {
+  const auto verses = chapter.verses;
+  PracticePlan plan;
+  if (recital.verse >= verses.size() || !OfferedSpeed(recital.speed)) return plan;
+  auto& steps = plan.steps;
+  if (recital.verse == 0 && verses.front().firstSample > 0 && chapter.recordedSamples > 0)
+    steps.push_back(
+        ReciteStep{0,
+                   std::min<std::size_t>(verses.front().firstSample, chapter.recordedSamples) - 1,
+                   0,
+                   recital.speed,
+                   {}});
+  for (std::size_t i = recital.verse; i < verses.size(); ++i) {
+    const std::size_t first = verses[i].firstSample;
+    const std::size_t end = i + 1 < verses.size() ? std::min<std::size_t>(verses[i + 1].firstSample,
+                                                                          chapter.recordedSamples)
+                                                  : chapter.recordedSamples;
+    if (first >= end) break;
+    steps.push_back(ReciteStep{first, end - 1, verses[i].row, recital.speed, {}});
+  }
+  if (steps.size() == 1 && std::get<ReciteStep>(steps.front()).row == 0) steps.clear();
   return plan;
 }
 
-PracticePlan FollowAlongPlan(std::size_t from, double speed, const RecitedChapter& chapter) {
-  return PlanPractice({.firstVerse = from, .lastVerse = chapter.verses.size(), .speed = speed},
-                      chapter);
-}
+}  // namespace
 
-PracticePlan TalqeenPlan(std::size_t from, double speed, const RecitedChapter& chapter) {
-  return PlanPractice({.firstVerse = from,
-                       .lastVerse = chapter.verses.size(),
-                       .turn = TurnLength::AsTheVerse,
-                       .speed = speed},
-                      chapter);
+PracticePlan PlanRecital(const Recital& recital, const RecitedChapter& chapter) {
+  const std::size_t verses = chapter.verses.size();
+  switch (recital.kind) {
+    case RecitalKind::WholeClip:
+      return OfferedSpeed(recital.speed) ? WholeClipPlan(recital, chapter.recordedSamples)
+                                         : PracticePlan{};
+    case RecitalKind::OneVerse: {
+      PracticePlan plan = PlanPractice(
+          {.firstVerse = recital.verse, .lastVerse = recital.verse, .speed = recital.speed},
+          chapter);
+      if (recital.repeat && !plan.steps.empty()) {
+        std::get<ReciteStep>(plan.steps.front()).hearing.of = 0;
+        plan.repeats = true;
+      }
+      return plan;
+    }
+    case RecitalKind::FollowAlong:
+      return FollowAlongPlan(recital, chapter);
+    case RecitalKind::Talqeen:
+      return PlanPractice({.firstVerse = recital.verse,
+                           .lastVerse = verses,
+                           .turn = TurnLength::AsTheVerse,
+                           .speed = recital.speed},
+                          chapter);
+  }
+  return {};
 }
 
 }  // namespace nadrasil

@@ -23,7 +23,8 @@ struct Hearing {
 };
 
 // Plays the recitation's samples `first` to `last` (inclusive) at `speed`, the voice at its own
-// pitch, marking the verse of `row` as recited.
+// pitch, marking the verse of `row` as recited; row 0 marks none (the whole recitation, or what
+// comes before its first verse).
 struct ReciteStep {
   std::size_t first = 0;
   std::size_t last = 0;
@@ -52,9 +53,12 @@ struct GapStep {
 
 using PracticeStep = std::variant<ReciteStep, TurnStep, GapStep>;
 
+// Recitals whose spans follow on from each other at one speed are heard as one stretch of the
+// recording, with nothing left out between them.
 struct PracticePlan {
   std::vector<PracticeStep> steps;
-  // After the last step, the first comes again, until the session is stopped.
+  // After the last step, the first comes again, until the session is stopped. A plan of a single
+  // recital comes again after the sound output's own breath (RepeatPauseMs).
   bool repeats = false;
 
   bool operator==(const PracticePlan&) const = default;
@@ -92,12 +96,27 @@ struct RecitedChapter {
 // counts of zero. Spans are cut at the recording's end, and a verse wholly beyond it is left out.
 PracticePlan PlanPractice(const PracticeChoice& choice, const RecitedChapter& chapter);
 
-// The verse verbs as plans. Follow-along is every verse from `from` to the chapter's end (from 0,
-// the whole chapter); talqeen is the same, each verse followed by the learner's turn as long as
-// itself; a repeated verse comes again after RepeatPauseMs until stopped.
-PracticePlan OneVersePlan(std::size_t verse, double speed, const RecitedChapter& chapter);
-PracticePlan RepeatedVersePlan(std::size_t verse, double speed, const RecitedChapter& chapter);
-PracticePlan FollowAlongPlan(std::size_t from, double speed, const RecitedChapter& chapter);
-PracticePlan TalqeenPlan(std::size_t from, double speed, const RecitedChapter& chapter);
+// The ways of hearing the recitation that a single menu entry, key or click asks for.
+enum class RecitalKind {
+  WholeClip,    // the whole recording, no verse marked
+  OneVerse,     // `verse` alone
+  FollowAlong,  // the recording from `verse` on to its end, each verse marked as it is heard
+  Talqeen,      // each verse from `verse` on, each followed by the learner's turn as long as it
+};
+
+struct Recital {
+  RecitalKind kind = RecitalKind::WholeClip;
+  std::size_t verse = 0;  // an index into the chapter's verse lines
+  double speed = 1.0;
+  // Again and again until stopped (the whole clip and one verse only).
+  bool repeat = false;
+
+  bool operator==(const Recital&) const = default;
+};
+
+// The plan of a recital. Follow-along from the first verse is the whole recording, what precedes
+// that verse unmarked; from any verse, each verse stays marked through the pause after it. A verse
+// beyond the chapter or the recording gives an empty plan.
+PracticePlan PlanRecital(const Recital& recital, const RecitedChapter& chapter);
 
 }  // namespace nadrasil

@@ -5,21 +5,23 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/playback.h"
+
 namespace nadrasil {
 namespace {
 
-std::optional<VerseMark> MarkOf(const PracticeStep& step) {
-  if (const auto* recite = std::get_if<ReciteStep>(&step))
-    return VerseMark{recite->row, VersePhase::Recited};
-  if (const auto* turn = std::get_if<TurnStep>(&step))
-    return VerseMark{turn->row, VersePhase::LearnersTurn};
-  return std::nullopt;
-}
+// How often the sample heard is read while a clip's recitals have yet to be heard to begin.
+constexpr std::chrono::milliseconds HeardCheckInterval{20};
 
 std::chrono::milliseconds LengthOf(const PracticeStep& step) {
   if (const auto* turn = std::get_if<TurnStep>(&step)) return turn->length;
   if (const auto* gap = std::get_if<GapStep>(&step)) return gap->length;
   return {};
+}
+
+std::optional<VerseMark> RecitedMark(const ReciteStep& step) {
+  if (step.row == 0) return std::nullopt;
+  return VerseMark{step.row, VersePhase::Recited};
 }
 
 }  // namespace
@@ -29,7 +31,10 @@ PracticeSession::PracticeSession(AudioOutput& output, QObject* parent)
   silence_.setSingleShot(true);
   // A turn lasts seconds: the default timer's 5% would be heard.
   silence_.setTimerType(Qt::PreciseTimer);
-  connect(&silence_, &QTimer::timeout, this, &PracticeSession::Advance);
+  connect(&silence_, &QTimer::timeout, this, &PracticeSession::OnSilenceEnd);
+  heardCheck_.setInterval(HeardCheckInterval);
+  heardCheck_.setTimerType(Qt::PreciseTimer);
+  connect(&heardCheck_, &QTimer::timeout, this, &PracticeSession::FollowHeard);
 }
 
 PracticeSession::~PracticeSession() {
@@ -37,26 +42,37 @@ PracticeSession::~PracticeSession() {
 }
 
 void PracticeSession::Start(std::shared_ptr<const PcmClip> recitation, PracticePlan plan) {
+  // A clip of the plan before that plays on is ended by the next Play, with nothing between.
+  const bool playsOn =
+      !plan.steps.empty() && recitation && std::holds_alternative<ReciteStep>(plan.steps.front());
+  if (playsOn) outputBusy_ = false;
   Halt();
   recitation_ = std::move(recitation);
   plan_ = std::move(plan);
   step_ = 0;
   pass_ = 1;
+  breath_ = false;
   if (plan_.steps.empty() || !recitation_) return End(&PracticeSession::finished);
   state_ = State::Playing;
   const std::uint64_t course = course_;
+  ShowMark(std::nullopt);  // the plan before's
+  if (course != course_) return;
   emit playing();
   if (course == course_) BeginStep();
 }
 
 void PracticeSession::Pause() {
   if (state_ != State::Playing) return;
-  if (std::holds_alternative<ReciteStep>(plan_.steps[step_])) {
+  if (breath_ || !std::holds_alternative<ReciteStep>(plan_.steps[step_])) {
+    if (silence_.isActive())
+      silenceLeft_ = std::chrono::milliseconds(std::max(0, silence_.remainingTime()));
+  } else if (outputBusy_) {
     // Read before Stop, which forgets it; nothing heard yet resumes where this clip began.
-    if (outputBusy_)
-      if (const auto heard = output_.PlayedPosition()) from_ += *heard;
-  } else if (silence_.isActive()) {
-    silenceLeft_ = std::chrono::milliseconds(std::max(0, silence_.remainingTime()));
+    if (const auto heard = output_.PlayedPosition()) {
+      const std::uint64_t course = course_;
+      if (!Reach(from_ + *heard) || course != course_) return;
+      from_ += *heard;
+    }
   }
   Halt();
   state_ = State::Paused;
@@ -69,10 +85,10 @@ void PracticeSession::Resume() {
   const std::uint64_t course = ++course_;
   emit playing();
   if (course != course_) return;
-  if (std::holds_alternative<ReciteStep>(plan_.steps[step_])) {
-    PlayRest();
-  } else {
+  if (breath_ || !std::holds_alternative<ReciteStep>(plan_.steps[step_])) {
     silence_.start(silenceLeft_);
+  } else {
+    PlayRest();
   }
 }
 
@@ -85,7 +101,8 @@ const PracticeStep* PracticeSession::CurrentStep() const {
 }
 
 std::optional<std::size_t> PracticeSession::Position() const {
-  if (state_ == State::Stopped || !std::holds_alternative<ReciteStep>(plan_.steps[step_]))
+  if (state_ == State::Stopped || breath_ ||
+      !std::holds_alternative<ReciteStep>(plan_.steps[step_]))
     return std::nullopt;
   if (state_ == State::Paused) return from_;
   const auto heard = outputBusy_ ? output_.PlayedPosition() : std::nullopt;
@@ -93,8 +110,8 @@ std::optional<std::size_t> PracticeSession::Position() const {
 }
 
 std::optional<std::chrono::milliseconds> PracticeSession::SilenceLeft() const {
-  if (state_ == State::Stopped || std::holds_alternative<ReciteStep>(plan_.steps[step_]))
-    return std::nullopt;
+  if (state_ == State::Stopped || Position()) return std::nullopt;
+  if (!breath_ && std::holds_alternative<ReciteStep>(plan_.steps[step_])) return std::nullopt;
   if (silence_.isActive()) return std::chrono::milliseconds(std::max(0, silence_.remainingTime()));
   return silenceLeft_;
 }
@@ -102,13 +119,17 @@ std::optional<std::chrono::milliseconds> PracticeSession::SilenceLeft() const {
 // Reports the step, then sets it going, unless a listener changed course meanwhile.
 void PracticeSession::BeginStep() {
   const PracticeStep& step = plan_.steps[step_];
+  breath_ = false;
   if (const auto* recite = std::get_if<ReciteStep>(&step)) from_ = recite->first;
   silenceLeft_ = LengthOf(step);
+  stepHeard_ = false;
   const std::uint64_t course = course_;
   emit stepStarted(step_);
   if (course != course_) return;
-  ShowMark(MarkOf(step));
-  if (course != course_) return;
+  if (const auto* turn = std::get_if<TurnStep>(&step)) {
+    ShowMark(VerseMark{turn->row, VersePhase::LearnersTurn});
+    if (course != course_) return;
+  }
   if (std::holds_alternative<ReciteStep>(step)) {
     PlayRest();
   } else {
@@ -116,27 +137,47 @@ void PracticeSession::BeginStep() {
   }
 }
 
-// Plays the recital's span from from_ to its last sample, as a clip of its own.
+bool PracticeSession::RepeatsByTheOutput() const {
+  return plan_.repeats && plan_.steps.size() == 1;
+}
+
+// Plays from from_ to the last sample of the recitals that follow on from the current one, as a
+// clip of its own.
 void PracticeSession::PlayRest() {
   const auto& step = std::get<ReciteStep>(plan_.steps[step_]);
-  const std::size_t end = std::min(step.last + 1, recitation_->samples.size());
+  runLast_ = step_;
+  for (std::size_t next = step_ + 1; next < plan_.steps.size(); ++next) {
+    const auto* following = std::get_if<ReciteStep>(&plan_.steps[next]);
+    const auto& last = std::get<ReciteStep>(plan_.steps[runLast_]);
+    if (!following || following->first != last.last + 1 || following->speed != step.speed) break;
+    runLast_ = next;
+  }
+  const std::size_t end =
+      std::min(std::get<ReciteStep>(plan_.steps[runLast_]).last + 1, recitation_->samples.size());
   if (from_ >= end) {
-    // The recording does not reach it: the step passes as a silence of no length, so that a
-    // plan of such steps still never loops without returning to the event loop.
+    // The recording does not reach it: the steps pass as a silence of no length, so that a plan
+    // of such steps still never loops without returning to the event loop.
+    step_ = runLast_;
     silence_.start(0);
     return;
   }
-  auto clip = std::make_shared<PcmClip>();
-  clip->sampleRate = recitation_->sampleRate;
-  clip->channels = recitation_->channels;
-  const auto samples = recitation_->samples.begin();
-  clip->samples.assign(samples + static_cast<std::ptrdiff_t>(from_),
-                       samples + static_cast<std::ptrdiff_t>(end));
+  std::shared_ptr<const PcmClip> clip = recitation_;
+  if (from_ > 0 || end < recitation_->samples.size()) {
+    auto part = std::make_shared<PcmClip>();
+    part->sampleRate = recitation_->sampleRate;
+    part->channels = recitation_->channels;
+    const auto samples = recitation_->samples.begin();
+    part->samples.assign(samples + static_cast<std::ptrdiff_t>(from_),
+                         samples + static_cast<std::ptrdiff_t>(end));
+    clip = std::move(part);
+  }
+  // Only a whole hearing is the output's to repeat; the rest of a paused one is heard once.
+  const bool repeat = RepeatsByTheOutput() && from_ == step.first;
   const std::uint64_t course = ++course_;
   outputBusy_ = true;
   const QPointer<PracticeSession> self(this);
   output_.Play(
-      std::move(clip), Playback{.speed = step.speed},
+      std::move(clip), Playback{.speed = step.speed, .repeat = repeat},
       [self, course] {
         if (!self || self->course_ != course) return;
         self->outputBusy_ = false;
@@ -145,8 +186,53 @@ void PracticeSession::PlayRest() {
       [self, course] {
         if (!self || self->course_ != course) return;
         self->outputBusy_ = false;
-        self->Advance();
+        self->OnClipEnd();
       });
+  if (course == course_ && outputBusy_) heardCheck_.start();
+}
+
+void PracticeSession::FollowHeard() {
+  const auto heard = outputBusy_ ? output_.PlayedPosition() : std::nullopt;
+  if (heard) Reach(from_ + *heard);
+}
+
+// Moves through the playing clip's recitals to the one holding `sample`, heard now, reporting
+// each as heard to begin, even one that went by between two checks. False when a listener
+// changed course meanwhile.
+bool PracticeSession::Reach(std::size_t sample) {
+  const std::uint64_t course = course_;
+  for (;;) {
+    if (!stepHeard_) {
+      stepHeard_ = true;
+      if (const auto mark = RecitedMark(std::get<ReciteStep>(plan_.steps[step_]))) ShowMark(mark);
+      if (course != course_) return false;
+      emit heard(step_);
+      if (course != course_) return false;
+    }
+    if (step_ == runLast_ || sample <= std::get<ReciteStep>(plan_.steps[step_]).last) break;
+    ++step_;
+    stepHeard_ = false;
+    emit stepStarted(step_);
+    if (course != course_) return false;
+  }
+  if (step_ == runLast_) heardCheck_.stop();
+  return true;
+}
+
+void PracticeSession::OnClipEnd() {
+  heardCheck_.stop();
+  const std::uint64_t course = course_;
+  // A clip too short for the checks to have seen every recital in it begin.
+  if (!Reach(std::get<ReciteStep>(plan_.steps[runLast_]).last) || course != course_) return;
+  Advance();
+}
+
+void PracticeSession::OnSilenceEnd() {
+  if (std::exchange(breath_, false)) {
+    BeginStep();
+  } else {
+    Advance();
+  }
 }
 
 void PracticeSession::Advance() {
@@ -155,6 +241,12 @@ void PracticeSession::Advance() {
     if (!plan_.repeats) return End(&PracticeSession::finished);
     step_ = 0;
     ++pass_;
+    if (RepeatsByTheOutput()) {
+      // Only after a resumed rest: the output itself repeats a whole hearing.
+      breath_ = true;
+      silence_.start(std::chrono::milliseconds(RepeatPauseMs));
+      return;
+    }
   }
   BeginStep();
 }
@@ -162,6 +254,7 @@ void PracticeSession::Advance() {
 void PracticeSession::End(void (PracticeSession::*report)()) {
   Halt();
   state_ = State::Stopped;
+  breath_ = false;
   const std::uint64_t course = course_;
   ShowMark(std::nullopt);
   if (course == course_) emit(this->*report)();
@@ -171,6 +264,7 @@ void PracticeSession::End(void (PracticeSession::*report)()) {
 void PracticeSession::Halt() {
   ++course_;
   silence_.stop();
+  heardCheck_.stop();
   if (std::exchange(outputBusy_, false)) output_.Stop();
 }
 

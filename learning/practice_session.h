@@ -17,13 +17,19 @@
 namespace nadrasil {
 
 // Plays a practice plan through the sound output, one step after another, for one chapter window.
-// A recited span is handed to the output as a clip of its own, and the next step starts when the
-// output reports that its last sample was heard; the learner's turns and the gaps are a
-// single-shot timer. Nothing runs while paused or stopped.
+// Recitals whose spans follow on from each other are handed to the output as one clip, and the
+// step after them starts when the output reports that its last sample was heard; the learner's
+// turns and the gaps are a single-shot timer. While a clip plays, the sample heard is read a
+// little more often than the eye can tell, until every recital in it has been heard to begin;
+// nothing runs while paused or stopped.
+//
+// A recital's verse is marked once its first sample is heard, not when it is asked of the output,
+// which may be later; a turn's at once. The mark stays through a gap and until the next mark, so
+// that no row goes unmarked between two verses; it goes when the plan ends.
 //
 // Every change is reported by a signal, possibly before the call that caused it returns:
-// stepStarted and markChanged as the plan goes on; playing and paused; and, when the plan ends,
-// exactly one of stopped (Stop), finished (its last step done) and failed (the sound output
+// stepStarted, heard and markChanged as the plan goes on; playing and paused; and, when the plan
+// ends, exactly one of stopped (Stop), finished (its last step done) and failed (the sound output
 // failed). Starting a plan ends the one before it without a report.
 class PracticeSession : public QObject {
   Q_OBJECT
@@ -62,6 +68,8 @@ class PracticeSession : public QObject {
 
  signals:
   void stepStarted(std::size_t index);
+  // The first sample of the recital at `index` reached the listener.
+  void heard(std::size_t index);
   void markChanged(std::optional<nadrasil::VerseMark> mark);
   void playing();
   void paused();
@@ -72,7 +80,12 @@ class PracticeSession : public QObject {
  private:
   void BeginStep();
   void PlayRest();
+  void FollowHeard();
+  bool Reach(std::size_t sample);
+  void OnClipEnd();
+  void OnSilenceEnd();
   void Advance();
+  bool RepeatsByTheOutput() const;
   void End(void (PracticeSession::*report)());
   void Halt();
   void ShowMark(std::optional<VerseMark> mark);
@@ -83,9 +96,15 @@ class PracticeSession : public QObject {
   State state_ = State::Stopped;
   std::size_t step_ = 0;
   int pass_ = 0;
-  std::size_t from_ = 0;                     // a recital's first sample still to be heard
+  // While a clip plays, the recording's sample it began with; while paused, the first not heard.
+  std::size_t from_ = 0;
+  std::size_t runLast_ = 0;                  // the last step the playing clip holds
+  bool stepHeard_ = false;                   // whether the current recital has been heard to begin
   std::chrono::milliseconds silenceLeft_{};  // a turn's or a gap's, when its timer is not running
   QTimer silence_;
+  // The output's breath before a single repeated recital comes again after a resumed rest of it.
+  bool breath_ = false;
+  QTimer heardCheck_;
   bool outputBusy_ = false;  // a clip of ours plays and its end is not yet reported
   // Counts every change of course; a report or a step begun under an older count is dropped.
   std::uint64_t course_ = 0;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "content/content_store.h"
+#include "qt_support/qt_images.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/qt_image_readers.h"
 
@@ -56,7 +57,7 @@ std::size_t AnnouncedSampleCount(Bytes riff) { return ReadU32(riff, 56); }
 struct StandInDecoder {
   std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
 
-  RecitationControl::ClipDecoder Function() const {
+  ChapterPractice::ClipDecoder Function() const {
     return [calls = calls](Bytes riff) {
       ++*calls;
       PcmClip clip;
@@ -84,7 +85,7 @@ class RecitationControlTest : public ::testing::Test {
     delete window_.dialog;
   }
 
-  TestWindow& Open(RecitationControl::ClipDecoder decode) {
+  TestWindow& Open(ChapterPractice::ClipDecoder decode) {
     delete window_.dialog;
     auto* dialog = new QDialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -97,7 +98,11 @@ class RecitationControlTest : public ::testing::Test {
     window_.commentary->setGeometry(16, 200, 553, 185);
     window_.commentary->setReadOnly(true);
     window_.commentary->setTabChangesFocus(true);
-    window_.control = new RecitationControl(Chapter, store_, output_, dialog, std::move(decode));
+    auto* practice = new ChapterPractice(
+        store_.VersesOf(Chapter), [this] { return store_.ClipOf(Chapter); }, output_, dialog,
+        std::move(decode));
+    window_.control = new RecitationControl(
+        *practice, QPixmap::fromImage(ToQImage(store_.SpeakerPictureImage())), dialog);
     window_.control->setGeometry(24, 408, 9, 9);
     QWidget::setTabOrder(window_.back, window_.commentary);
     QWidget::setTabOrder(window_.commentary, window_.control);

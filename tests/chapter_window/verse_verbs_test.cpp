@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
@@ -39,6 +40,9 @@ constexpr int PictureWidth = 554;
 
 const QString Stop = QString::fromUtf16(u"إيقاف");
 const QString Talqeen = QString::fromUtf16(u"تلقين");
+const QString PauseEntry = QString::fromUtf16(u"إيقاف مؤقت");
+const QString Practise = QString::fromUtf16(u"تدريب…");
+const QString PractiseFromHere = QString::fromUtf16(u"تدريب من هذا البيت…");
 const QString HowToPlay =
     QString::fromUtf16(u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة");
 
@@ -186,16 +190,28 @@ TEST_F(VerseVerbsTest, ShiftClickPlaysTheVerseSlowlyAndTheMarkFollowsTheRecordin
   EXPECT_TRUE(Hear(5, VerseMark{1, VersePhase::Recited}));
 }
 
-TEST_F(VerseVerbsTest, FollowAlongMarksEachVerseInTurnAndNothingBetweenThem) {
+TEST_F(VerseVerbsTest, FollowAlongMarksEachVerseInTurnAndKeepsItThroughThePauseAfterIt) {
   Open(TwoRows);
   OpenMenu(control_, {4, 4});
   Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), QString::fromUtf16(u"متابعة"));
   ASSERT_TRUE(WaitForPlays(1));
-  EXPECT_EQ(output_.Playing()->samples, Recitation().samples);
+  EXPECT_EQ(output_.Playing()->samples, Recitation().samples) << "the whole recording, as one";
+  ASSERT_GT(verses_[0].firstSample, 0u);
+  EXPECT_TRUE(Hear(0, std::nullopt)) << "before the first verse";
   EXPECT_TRUE(Hear(verses_[0].firstSample, VerseMark{1, VersePhase::Recited}));
-  EXPECT_TRUE(Hear(verses_[0].lastSample + 1, std::nullopt));
-  EXPECT_TRUE(Hear(verses_[1].lastSample, VerseMark{2, VersePhase::Recited}));
+  EXPECT_TRUE(Hear(verses_[0].lastSample + 1, VerseMark{1, VersePhase::Recited}))
+      << "no row goes unmarked between two verses";
+  EXPECT_TRUE(Hear(verses_[1].firstSample, VerseMark{2, VersePhase::Recited}));
   EXPECT_EQ(ChangedInRow(Shown(), stored_, 1), 0);
+}
+
+TEST_F(VerseVerbsTest, FromThisVerseFollowsAlongFromItToTheEnd) {
+  Open(TwoRows);
+  Choose(OpenMenu(picture_, {100, RowHeight + 5}), QString::fromUtf16(u"متابعة من هذا البيت"));
+  ASSERT_TRUE(WaitForPlays(1));
+  const auto& all = Recitation().samples;
+  EXPECT_EQ(output_.Playing()->samples, Samples(all.begin() + verses_[1].firstSample, all.end()));
+  EXPECT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
 }
 
 TEST_F(VerseVerbsTest, TalqeenMarksTheLearnersTurnInAnotherWayThanTheRecitation) {
@@ -204,22 +220,22 @@ TEST_F(VerseVerbsTest, TalqeenMarksTheLearnersTurnInAnotherWayThanTheRecitation)
   Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), Talqeen);
   ASSERT_TRUE(WaitForPlays(1));
   const Samples first = VerseSamples(1);
-  const Samples second = VerseSamples(2);
-  Samples expected = first;
-  expected.insert(expected.end(), first.size(), 0);
-  expected.insert(expected.end(), second.begin(), second.end());
-  expected.insert(expected.end(), second.size(), 0);
-  EXPECT_EQ(output_.Playing()->samples, expected);
+  EXPECT_EQ(output_.Playing()->samples, first) << "the verse alone; the turn is a silence";
 
   ASSERT_TRUE(Hear(first.size() - 1, VerseMark{1, VersePhase::Recited}));
   const QImage recited = Shown();
-  ASSERT_TRUE(Hear(first.size(), VerseMark{1, VersePhase::LearnersTurn}));
+  output_.HearLastSample();
+  EXPECT_EQ(picture_->Mark(), (VerseMark{1, VersePhase::LearnersTurn})) << "at once";
   const QImage turn = Shown();
   EXPECT_GT(ChangedInRow(turn, stored_, 1), 0);
   EXPECT_GT(ChangedInRow(turn, recited, 1), 0) << "the learner's turn looks like the recitation";
   EXPECT_EQ(ChangedInRow(turn, stored_, 2), 0);
-  EXPECT_TRUE(Hear(2 * first.size() + 10, VerseMark{2, VersePhase::Recited}));
-  EXPECT_TRUE(Hear(2 * first.size() + second.size() + 10, VerseMark{2, VersePhase::LearnersTurn}));
+  // The turn is as long as the verse: the next verse comes no sooner.
+  QElapsedTimer turnTime;
+  turnTime.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return output_.Played().size() == 2; }, 20000));
+  EXPECT_GE(turnTime.elapsed(), std::int64_t(first.size() / 8) - 20);
+  EXPECT_EQ(output_.Playing()->samples, VerseSamples(2));
 }
 
 TEST_F(VerseVerbsTest, StopAndWholeClipPlaysShowTheStoredPictureAtOnce) {
@@ -259,7 +275,8 @@ TEST_F(VerseVerbsTest, MenusListTheVerbsInOrderRightToLeft) {
       QString::fromUtf16(u"تلقين من هذا البيت"), QString::fromUtf16(u"تشغيل البيت ببطء"),
       QString::fromUtf16(u"تكرار البيت ببطء"),   QString::fromUtf16(u"تلقين ببطء من هذا البيت"),
   };
-  EXPECT_EQ(Texts(*rowMenu), verseVerbs);
+  const QStringList fromHere{QString::fromUtf16(u"متابعة من هذا البيت")};
+  EXPECT_EQ(Texts(*rowMenu), verseVerbs + fromHere + QStringList{PractiseFromHere});
   EXPECT_EQ(rowMenu->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(rowMenu->defaultAction(), rowMenu->actions().front());
   Choose(rowMenu, QString::fromUtf16(u"تكرار البيت"));
@@ -272,15 +289,15 @@ TEST_F(VerseVerbsTest, MenusListTheVerbsInOrderRightToLeft) {
   QMenu* menu = OpenMenu(control_, {4, 4});
   ASSERT_NE(menu, nullptr);
   const QStringList entries = Texts(*menu);
-  ASSERT_EQ(entries.size(), 10);
-  EXPECT_EQ(entries.mid(4, 4),
+  ASSERT_EQ(entries.size(), 12);
+  EXPECT_EQ(entries.mid(4, 6),
             (QStringList{QString::fromUtf16(u"متابعة"), Talqeen, QString::fromUtf16(u"متابعة ببطء"),
-                         QString::fromUtf16(u"تلقين ببطء")}));
+                         QString::fromUtf16(u"تلقين ببطء"), PauseEntry, Practise}));
   // A submenu for each verse, named as a screen reader says it, with the verse verbs.
   for (int row = 1; row <= 2; ++row) {
     const QMenu* verse = menu->actions()[menu->actions().size() - 3 + row]->menu();
     ASSERT_NE(verse, nullptr) << "row " << row;
-    EXPECT_EQ(Texts(*verse), verseVerbs);
+    EXPECT_EQ(Texts(*verse), verseVerbs + fromHere);
     EXPECT_EQ(verse->layoutDirection(), Qt::RightToLeft);
     EXPECT_FALSE(verse->title().isEmpty());
   }
@@ -325,45 +342,43 @@ TEST_F(VerseVerbsTest, EachVerseChangeIsAnnouncedOnceByItsNumber) {
   Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), Talqeen);
   ASSERT_TRUE(WaitForPlays(1));
   const std::size_t first = VerseSamples(1).size();
-  const std::size_t second = VerseSamples(2).size();
-  // Each stretch heard at its start, its middle and its end, as the follower polls.
-  const std::size_t starts[] = {0, first, 2 * first, 2 * first + second};
-  const std::size_t lengths[] = {first, first, second, second};
-  const VerseMark marks[] = {{1, VersePhase::Recited},
-                             {1, VersePhase::LearnersTurn},
-                             {2, VersePhase::Recited},
-                             {2, VersePhase::LearnersTurn}};
-  for (int i = 0; i < 4; ++i)
-    for (const std::size_t at : {starts[i], starts[i] + lengths[i] / 2, starts[i] + lengths[i] - 1})
-      ASSERT_TRUE(Hear(at, marks[i])) << i << " at " << at;
-  ASSERT_TRUE(Hear(std::nullopt, std::nullopt));
+  // Heard at its start, its middle and its end, as the session reads the sample heard.
+  for (const std::size_t at : {std::size_t{0}, first / 2, first - 1})
+    ASSERT_TRUE(Hear(at, VerseMark{1, VersePhase::Recited})) << at;
+  output_.HearLastSample();
+  // Talqeen from the second verse, from its row's menu.
+  Choose(OpenMenu(picture_, {100, RowHeight + 5}), QString::fromUtf16(u"تلقين من هذا البيت"));
+  ASSERT_TRUE(WaitForPlays(2));
+  ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
+  output_.HearLastSample();
   EXPECT_EQ(
       announced.Said(),
       (QStringList{QString::fromUtf16(u"يُتلى البيت ١"), QString::fromUtf16(u"دورك: البيت ١"),
                    QString::fromUtf16(u"يُتلى البيت ٢"), QString::fromUtf16(u"دورك: البيت ٢")}));
   EXPECT_EQ(control_->accessibleDescription(), HowToPlay);
 
-  // Following along: the gap between the verses says nothing.
+  // Following along: the pause between the verses says nothing.
   OpenMenu(control_, {4, 4});
   Choose(qobject_cast<QMenu*>(QApplication::activePopupWidget()), QString::fromUtf16(u"متابعة"));
-  ASSERT_TRUE(WaitForPlays(2));
+  ASSERT_TRUE(WaitForPlays(3));
   ASSERT_TRUE(Hear(verses_[0].firstSample, VerseMark{1, VersePhase::Recited}));
-  ASSERT_TRUE(Hear(verses_[0].lastSample + 1, std::nullopt));
+  ASSERT_TRUE(Hear(verses_[0].lastSample + 1, VerseMark{1, VersePhase::Recited}));
   ASSERT_TRUE(Hear(verses_[1].firstSample, VerseMark{2, VersePhase::Recited}));
   EXPECT_EQ(announced.Said().mid(4), (QStringList{QString::fromUtf16(u"يُتلى البيت ١"),
                                                   QString::fromUtf16(u"يُتلى البيت ٢")}));
 
   // A verse asked for again is told again.
   QTest::keyClick(control_, Qt::Key_2);
-  ASSERT_TRUE(WaitForPlays(3));
+  ASSERT_TRUE(WaitForPlays(4));
   ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
   EXPECT_EQ(announced.Said().mid(6), QStringList{QString::fromUtf16(u"يُتلى البيت ٢")});
 
-  // A repeated verse is told once, not each time it comes round after the pause.
+  // A repeated verse is told once, not each time it comes round after the breath, through
+  // which it stays marked.
   Choose(OpenMenu(picture_, {100, RowHeight + 5}), QString::fromUtf16(u"تكرار البيت"));
-  ASSERT_TRUE(WaitForPlays(4));
+  ASSERT_TRUE(WaitForPlays(5));
   ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
-  ASSERT_TRUE(Hear(std::nullopt, std::nullopt));
+  ASSERT_TRUE(Hear(std::nullopt, VerseMark{2, VersePhase::Recited}));
   ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
   EXPECT_EQ(announced.Said().mid(7), QStringList{QString::fromUtf16(u"يُتلى البيت ٢")});
 }

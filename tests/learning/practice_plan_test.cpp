@@ -129,38 +129,57 @@ TEST(PracticePlanTest, HearingsAreHeldToNinetyNine) {
   EXPECT_EQ(plan.steps.back(), PracticeStep(R{1000, 1799, 1, 1, {99, 99}}));
 }
 
-TEST(PracticePlanTest, TheVerseVerbsAsPlans) {
-  const RecitedChapter chapter{Verses, Recorded};
+TEST(PracticePlanTest, EachRecitalAsAPlan) {
   const struct {
     const char* name;
-    PracticePlan plan;
+    Recital recital;
+    std::size_t recorded;
     PracticePlan expected;
   } cases[] = {
-      {"one verse", OneVersePlan(1, 1, chapter), {{R{2000, 3599, 2, 1, {1, 1}}}}},
-      {"one verse repeated, slowly: again after the repeat's pause until stopped",
-       RepeatedVersePlan(2, 0.75, chapter),
-       {{R{4000, 4399, 3, 0.75, {1, 0}}, G{500ms}}, true}},
+      {"the whole clip", {}, Recorded, {{R{0, 6999, 0, 1, {1, 1}}}}},
+      {"the whole clip slowly, repeated until stopped",
+       {RecitalKind::WholeClip, 0, 0.75, true},
+       Recorded,
+       {{R{0, 6999, 0, 0.75, {1, 0}}}, true}},
+      {"the whole clip of an empty recording", {}, 0, {}},
+      {"one verse", {RecitalKind::OneVerse, 1}, Recorded, {{R{2000, 3599, 2, 1, {1, 1}}}}},
+      {"one verse repeated, slowly",
+       {RecitalKind::OneVerse, 2, 0.75, true},
+       Recorded,
+       {{R{4000, 4399, 3, 0.75, {1, 0}}}, true}},
       {"a verse beyond the chapter, repeated: nothing, not an empty round",
-       RepeatedVersePlan(4, 1, chapter),
+       {RecitalKind::OneVerse, 4, 1, true},
+       Recorded,
        {}},
-      {"follow along, slowly",
-       FollowAlongPlan(0, 0.75, chapter),
-       {{R{1000, 1799, 1, 0.75, {1, 1}}, R{2000, 3599, 2, 0.75, {1, 1}},
-         R{4000, 4399, 3, 0.75, {1, 1}}, R{5000, 6599, 4, 0.75, {1, 1}}}}},
+      {"follow along from the first verse: the whole recording, each verse to the next's start",
+       {RecitalKind::FollowAlong, 0, 0.75},
+       Recorded,
+       {{R{0, 999, 0, 0.75, {}}, R{1000, 1999, 1, 0.75, {}}, R{2000, 3999, 2, 0.75, {}},
+         R{4000, 4999, 3, 0.75, {}}, R{5000, 6999, 4, 0.75, {}}}}},
       {"from the third verse to the end",
-       FollowAlongPlan(2, 1, chapter),
-       {{R{4000, 4399, 3, 1, {1, 1}}, R{5000, 6599, 4, 1, {1, 1}}}}},
+       {RecitalKind::FollowAlong, 2},
+       Recorded,
+       {{R{4000, 4999, 3, 1, {}}, R{5000, 6999, 4, 1, {}}}}},
+      {"from the last verse of a recording that stops inside it",
+       {RecitalKind::FollowAlong, 3},
+       5500,
+       {{R{5000, 5499, 4, 1, {}}}}},
+      {"from a verse the recording does not reach", {RecitalKind::FollowAlong, 3}, 4500, {}},
+      {"follow along at a speed not offered", {RecitalKind::FollowAlong, 0, 0.6}, Recorded, {}},
       {"talqeen from the second verse",
-       TalqeenPlan(1, 1, chapter),
+       {RecitalKind::Talqeen, 1},
+       Recorded,
        {{R{2000, 3599, 2, 1, {1, 1}}, T{2, 200ms, {1, 1}}, R{4000, 4399, 3, 1, {1, 1}},
          T{3, 50ms, {1, 1}}, R{5000, 6599, 4, 1, {1, 1}}, T{4, 200ms, {1, 1}}}}},
       {"talqeen of the last verse, slowly: the turn as long as the slowed verse",
-       TalqeenPlan(3, 0.75, chapter),
+       {RecitalKind::Talqeen, 3, 0.75},
+       Recorded,
        {{R{5000, 6599, 4, 0.75, {1, 1}}, T{4, 267ms, {1, 1}}}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.plan.steps, c.expected.steps) << c.name;
-    EXPECT_EQ(c.plan.repeats, c.expected.repeats) << c.name;
+    const PracticePlan plan = PlanRecital(c.recital, {Verses, c.recorded});
+    EXPECT_EQ(plan.steps, c.expected.steps) << c.name;
+    EXPECT_EQ(plan.repeats, c.expected.repeats) << c.name;
   }
 }
 

@@ -55,6 +55,9 @@ class PracticeSessionTest : public ::testing::Test {
                         : m->phase == VersePhase::LearnersTurn ? "turn " + std::to_string(m->row)
                                                                : "row " + std::to_string(m->row));
     });
+    QObject::connect(&session, &PracticeSession::heard, [this](std::size_t step) {
+      events_.push_back("heard " + std::to_string(step));
+    });
     QObject::connect(&session, &PracticeSession::playing, [this] { events_.push_back("playing"); });
     QObject::connect(&session, &PracticeSession::paused, [this] { events_.push_back("paused"); });
     QObject::connect(&session, &PracticeSession::stopped, [this] { events_.push_back("stopped"); });
@@ -69,6 +72,13 @@ class PracticeSessionTest : public ::testing::Test {
     return QTest::qWaitFor([&] { return output_.Played().size() >= count; }, 5000);
   }
 
+  // The listener hears the playing clip's `sample` now; true once the session has seen it.
+  bool Hear(std::size_t sample) {
+    output_.SetPlayedPosition(sample);
+    const std::size_t before = events_.size();
+    return QTest::qWaitFor([&] { return events_.size() > before; }, 5000);
+  }
+
   Samples PlayedSamples(std::size_t play) const { return output_.Played().at(play)->samples; }
 
   FakeAudioOutput output_;
@@ -79,13 +89,14 @@ class PracticeSessionTest : public ::testing::Test {
 
 TEST_F(PracticeSessionTest, PlaysTheStepsInOrderEachRecitalUntilItsEndIsReported) {
   session_->Start(recitation_, TwoVerses);
-  EXPECT_EQ(TakeEvents(), (Events{"playing", "step 0", "row 1"}));
+  EXPECT_EQ(TakeEvents(), (Events{"playing", "step 0"})) << "a verse is marked once heard";
   ASSERT_EQ(output_.Played().size(), 1u);
   EXPECT_EQ(PlayedSamples(0), Range(101, 200));
   EXPECT_EQ(output_.PlayedHow().back(), Playback{});
   EXPECT_EQ(session_->CurrentState(), State::Playing);
-  output_.SetPlayedPosition(30);
+  ASSERT_TRUE(Hear(30));
   EXPECT_EQ(session_->Position(), 130u);
+  EXPECT_EQ(TakeEvents(), (Events{"row 1", "heard 0"}));
 
   // Only the end report moves on: the recital's own length never does.
   QTest::qWait(50);
@@ -95,19 +106,51 @@ TEST_F(PracticeSessionTest, PlaysTheStepsInOrderEachRecitalUntilItsEndIsReported
   EXPECT_EQ(session_->Mark(), (VerseMark{1, VersePhase::LearnersTurn}));
   EXPECT_EQ(session_->Position(), std::nullopt);
 
-  // The turn and the gap are silences; then the slowed hearing.
+  // The turn and the gap are silences, the turn's mark kept through the gap; then the slowed
+  // hearing, ended before it was seen to begin: it is marked as it ends.
   ASSERT_TRUE(WaitForPlays(2));
-  EXPECT_EQ(TakeEvents(), (Events{"step 2", "no mark", "step 3", "row 1"}));
+  EXPECT_EQ(TakeEvents(), (Events{"step 2", "step 3"}));
+  EXPECT_EQ(session_->Mark(), (VerseMark{1, VersePhase::LearnersTurn}));
   EXPECT_EQ(PlayedSamples(1), Range(101, 200));
   EXPECT_EQ(output_.PlayedHow().back(), Playback{.speed = 0.75});
   output_.HearLastSample();
   ASSERT_EQ(output_.Played().size(), 3u);
   EXPECT_EQ(PlayedSamples(2), Range(301, 350));
   output_.HearLastSample();
-  EXPECT_EQ(TakeEvents(), (Events{"step 4", "row 2", "no mark", "finished"}));
+  EXPECT_EQ(TakeEvents(),
+            (Events{"row 1", "heard 3", "step 4", "row 2", "heard 4", "no mark", "finished"}));
   EXPECT_EQ(session_->CurrentState(), State::Stopped);
   EXPECT_EQ(session_->CurrentStep(), nullptr);
   EXPECT_EQ(output_.Requests().back(), Request::Play) << "nothing to stop";
+}
+
+TEST_F(PracticeSessionTest, RecitalsThatFollowOnArePlayedAsOneClipMarkedAsHeard) {
+  session_->Start(recitation_, {{Recital(100, 199, 1), Recital(200, 299, 2), Recital(300, 349, 3),
+                                 TurnStep{3, 20ms, {}}}});
+  ASSERT_EQ(output_.Played().size(), 1u);
+  EXPECT_EQ(PlayedSamples(0), Range(101, 350));
+  ASSERT_TRUE(Hear(10));
+  ASSERT_TRUE(Hear(150));
+  EXPECT_EQ(TakeEvents(),
+            (Events{"playing", "step 0", "row 1", "heard 0", "step 1", "row 2", "heard 1"}));
+  EXPECT_EQ(session_->Position(), 250u);
+
+  // Paused in the second verse, the rest of the stretch is one clip again.
+  session_->Pause();
+  session_->Resume();
+  ASSERT_EQ(output_.Played().size(), 2u);
+  EXPECT_EQ(PlayedSamples(1), Range(251, 350));
+  ASSERT_TRUE(Hear(60));
+  EXPECT_EQ(TakeEvents(), (Events{"paused", "playing", "step 2", "row 3", "heard 2"}));
+  output_.HearLastSample();
+  EXPECT_EQ(TakeEvents(), (Events{"step 3", "turn 3"}));
+
+  // A stretch ending before a verse was seen to begin still reports it, in order.
+  session_->Start(recitation_, {{Recital(100, 199, 1), Recital(200, 299, 2)}});
+  TakeEvents();
+  output_.HearLastSample();
+  EXPECT_EQ(TakeEvents(),
+            (Events{"row 1", "heard 0", "step 1", "row 2", "heard 1", "no mark", "finished"}));
 }
 
 TEST_F(PracticeSessionTest, PauseHoldsTheSampleHeardAndResumePlaysTheRestFromIt) {
@@ -137,12 +180,13 @@ TEST_F(PracticeSessionTest, PauseHoldsTheSampleHeardAndResumePlaysTheRestFromIt)
   session_->Pause();
   session_->Resume();
   EXPECT_EQ(PlayedSamples(3), Range(151, 200));
-  EXPECT_EQ(TakeEvents(), (Events{"paused", "playing", "paused", "playing", "paused", "playing"}));
+  EXPECT_EQ(TakeEvents(), (Events{"row 1", "heard 0", "paused", "playing", "paused", "playing",
+                                  "paused", "playing"}));
 
   output_.HearLastSample();
   ASSERT_EQ(output_.Played().size(), 5u);
   EXPECT_EQ(PlayedSamples(4), Range(301, 350));
-  EXPECT_EQ(TakeEvents(), (Events{"step 1", "row 2"}));
+  EXPECT_EQ(TakeEvents(), (Events{"step 1"}));
 }
 
 TEST_F(PracticeSessionTest, APausedSilenceKeepsTheTimeItHadLeft) {
@@ -199,7 +243,12 @@ TEST_F(PracticeSessionTest, StopAndFailureEndThePlan) {
     PracticeSession session(output);
     Log(session);
     session.Start(recitation_, TwoVerses);
-    if (c.inTheTurn) output.HearLastSample();
+    if (c.inTheTurn) {
+      output.HearLastSample();
+    } else {
+      output.SetPlayedPosition(5);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return session.Mark().has_value(); }, 5000)) << c.name;
+    }
     TakeEvents();
     c.end(session, output);
     EXPECT_EQ(TakeEvents(), c.reports) << c.name;
@@ -249,19 +298,53 @@ TEST_F(PracticeSessionTest, StartingAnotherPlanEndsThisOneWithoutAReport) {
   session_->Start(recitation_, TwoVerses);
   TakeEvents();
   session_->Start(recitation_, {{Recital(300, 349, 2)}});
-  EXPECT_EQ(TakeEvents(), (Events{"playing", "step 0", "row 2"}));
+  EXPECT_EQ(TakeEvents(), (Events{"playing", "step 0"}));
   EXPECT_EQ(PlayedSamples(1), Range(301, 350));
+  ASSERT_TRUE(Hear(0));
+  session_->Start(recitation_, {{Recital(100, 199, 1)}});
+  EXPECT_EQ(TakeEvents(), (Events{"row 2", "heard 0", "no mark", "playing", "step 0"}))
+      << "the mark of the plan before goes";
 }
 
 TEST_F(PracticeSessionTest, ARepeatingPlanComesRoundAgainUntilStopped) {
-  session_->Start(recitation_, {{Recital(300, 349, 2)}, true});
+  session_->Start(recitation_, {{Recital(300, 349, 2), GapStep{10ms}}, true});
   output_.HearLastSample();
+  ASSERT_TRUE(WaitForPlays(2));
   output_.HearLastSample();
-  EXPECT_EQ(output_.Played().size(), 3u);
+  ASSERT_TRUE(WaitForPlays(3));
+  EXPECT_EQ(PlayedSamples(2), Range(301, 350));
   EXPECT_EQ(session_->Pass(), 3);
-  EXPECT_EQ(TakeEvents(), (Events{"playing", "step 0", "row 2", "step 0", "step 0"}));
+  EXPECT_EQ(TakeEvents(), (Events{"playing", "step 0", "row 2", "heard 0", "step 1", "step 0",
+                                  "heard 0", "step 1", "step 0"}))
+      << "a verse heard again keeps its mark";
   session_->Stop();
   EXPECT_EQ(TakeEvents(), (Events{"no mark", "stopped"}));
+}
+
+TEST_F(PracticeSessionTest, ASingleRepeatedRecitalIsTheOutputsToRepeatOnlyWhole) {
+  session_->Start(recitation_, {{Recital(300, 349, 2)}, true});
+  ASSERT_EQ(output_.Played().size(), 1u);
+  EXPECT_EQ(output_.PlayedHow().back(), Playback{.repeat = true});
+  EXPECT_EQ(PlayedSamples(0), Range(301, 350));
+
+  // Paused in a hearing, its rest is heard once; the output's breath, then it repeats whole.
+  output_.SetPlayedPosition(20);
+  session_->Pause();
+  session_->Resume();
+  ASSERT_EQ(output_.Played().size(), 2u);
+  EXPECT_EQ(PlayedSamples(1), Range(321, 350));
+  EXPECT_EQ(output_.PlayedHow().back(), Playback{});
+  output_.HearLastSample();
+  EXPECT_EQ(output_.Played().size(), 2u);
+  const auto breath = session_->SilenceLeft();
+  ASSERT_TRUE(breath);
+  EXPECT_GT(*breath, 400ms);
+  EXPECT_LE(*breath, 500ms);
+  EXPECT_EQ(session_->Mark(), (VerseMark{2, VersePhase::Recited}));
+  ASSERT_TRUE(WaitForPlays(3));
+  EXPECT_EQ(PlayedSamples(2), Range(301, 350));
+  EXPECT_EQ(output_.PlayedHow().back(), Playback{.repeat = true});
+  EXPECT_EQ(session_->Pass(), 2);
 }
 
 TEST_F(PracticeSessionTest, AnEmptyPlanFinishesAtOnce) {

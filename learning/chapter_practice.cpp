@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "learning/chapter_practice.h"
+
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
+#include <exception>
+#include <utility>
+
+namespace nadrasil {
+
+ChapterPractice::ChapterPractice(std::vector<VerseLine> verses, Recording recording,
+                                 AudioOutput& output, QObject* parent, ClipDecoder decode)
+    : QObject(parent),
+      recording_(std::move(recording)),
+      decode_(std::move(decode)),
+      verses_(std::move(verses)),
+      session_(output, this) {
+  connect(&session_, &PracticeSession::stepStarted, this, &ChapterPractice::OnStepStarted);
+  connect(&session_, &PracticeSession::heard, this, [this] {
+    if (std::exchange(wholeClip_, false)) emit wholeRecitationHeard();
+  });
+  connect(&session_, &PracticeSession::failed, this, &ChapterPractice::cannotPlay);
+  for (auto end : {&PracticeSession::stopped, &PracticeSession::finished, &PracticeSession::failed})
+    connect(&session_, end, this, [this] {
+      wholeClip_ = inPassage_ = false;
+      if (std::exchange(hearing_, std::nullopt)) emit hearingChanged(std::nullopt);
+    });
+}
+
+// A decoding still running finishes on its own; its result is dropped with the watcher.
+ChapterPractice::~ChapterPractice() = default;
+
+void ChapterPractice::Play(const Recital& recital) { Ask({recital, std::nullopt}); }
+
+void ChapterPractice::Practise(const PracticeChoice& choice) { Ask({std::nullopt, choice}); }
+
+void ChapterPractice::PauseOrResume() {
+  switch (session_.CurrentState()) {
+    case PracticeSession::State::Playing:
+      return session_.Pause();
+    case PracticeSession::State::Paused:
+      return session_.Resume();
+    case PracticeSession::State::Stopped:
+      return Play({});
+  }
+}
+
+void ChapterPractice::Stop() {
+  whenDecoded_.reset();
+  session_.Stop();
+}
+
+std::optional<std::size_t> ChapterPractice::VerseOfRow(int row) const {
+  for (std::size_t i = 0; i < verses_.size(); ++i)
+    if (verses_[i].row == row) return i;
+  return std::nullopt;
+}
+
+void ChapterPractice::Ask(Request request) {
+  emit asked();
+  if (clip_) return Begin(request);
+  session_.Stop();  // what played before ends now, even while the recitation is decoded
+  if (decodingFailed_) {
+    emit cannotPlay();
+  } else {
+    whenDecoded_ = std::move(request);
+    StartDecoding();
+  }
+}
+
+void ChapterPractice::StartDecoding() {
+  if (decoding_) return;
+  using Result = std::shared_ptr<const PcmClip>;
+  decoding_ = new QFutureWatcher<Result>(this);
+  connect(decoding_, &QFutureWatcherBase::finished, this, &ChapterPractice::OnDecoded);
+  auto promise = std::make_shared<QPromise<Result>>();
+  decoding_->setFuture(promise->future());
+  // Off the interface thread, so that even the longest clip never holds the window up.
+  QThreadPool::globalInstance()->start([promise, riff = recording_(), decode = decode_] {
+    promise->start();
+    Result clip;
+    try {
+      clip = std::make_shared<const PcmClip>(decode(riff));
+    } catch (const std::exception& error) {
+      qWarning("The recitation cannot be decoded: %s", error.what());
+    }
+    promise->addResult(std::move(clip));
+    promise->finish();
+  });
+}
+
+void ChapterPractice::OnDecoded() {
+  clip_ = decoding_->result();
+  decodingFailed_ = !clip_;
+  decoding_->deleteLater();
+  decoding_ = nullptr;
+  const std::optional<Request> request = std::exchange(whenDecoded_, std::nullopt);
+  if (!request) return;
+  if (clip_) {
+    Begin(*request);
+  } else {
+    emit cannotPlay();
+  }
+}
+
+void ChapterPractice::Begin(const Request& request) {
+  const RecitedChapter chapter{verses_, clip_->samples.size()};
+  PracticePlan plan = request.choice ? PlanPractice(*request.choice, chapter)
+                                     : PlanRecital(*request.recital, chapter);
+  // A verse the recording does not reach plays nothing, and leaves what plays alone.
+  if (plan.steps.empty()) return;
+  wholeClip_ = request.recital && request.recital->kind == RecitalKind::WholeClip;
+  inPassage_ = request.choice.has_value();
+  if (std::exchange(hearing_, std::nullopt)) emit hearingChanged(std::nullopt);
+  session_.Start(clip_, std::move(plan));
+}
+
+void ChapterPractice::OnStepStarted(std::size_t index) {
+  if (!inPassage_) return;
+  std::optional<Hearing> hearing;
+  const PracticeStep& step = session_.Plan().steps[index];
+  if (const auto* recite = std::get_if<ReciteStep>(&step)) hearing = recite->hearing;
+  if (const auto* turn = std::get_if<TurnStep>(&step)) hearing = turn->hearing;
+  if (!hearing || hearing == hearing_) return;
+  hearing_ = hearing;
+  emit hearingChanged(hearing);
+}
+
+}  // namespace nadrasil

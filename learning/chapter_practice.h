@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "audio/audio_output.h"
+#include "content/recitation_clip.h"
+#include "content/verse_table.h"
+#include "learning/practice_plan.h"
+#include "learning/practice_session.h"
+
+template <typename T>
+class QFutureWatcher;
+
+namespace nadrasil {
+
+// What the learner does with one chapter's recitation while its window is open: the verbs of the
+// square, the verse rows and their menus, and a passage to practise, each played as a plan by one
+// PracticeSession. The recitation is decoded on first use, off the user-interface thread, once;
+// a verb asked for meanwhile plays when it is ready, the last one asked for only.
+//
+// Reports, besides the session's own: asked as each verb is asked for, before anything plays;
+// cannotPlay when the recitation cannot be decoded or the
+// sound output fails, wholeRecitationHeard once the speaker plays a whole-clip verb, and
+// hearingChanged as a passage's hearings go by (none outside a passage).
+class ChapterPractice : public QObject {
+  Q_OBJECT
+
+ public:
+  // Turns a chapter's RIFF WAVE file into samples; runs off the user-interface thread.
+  using ClipDecoder = std::function<PcmClip(Bytes)>;
+
+  // Gives the chapter's RIFF WAVE file; asked once, on first use.
+  using Recording = std::function<Bytes()>;
+
+  // `verses` are the chapter's verse lines in row order, each with its span of the recording.
+  ChapterPractice(std::vector<VerseLine> verses, Recording recording, AudioOutput& output,
+                  QObject* parent, ClipDecoder decode = &DecodeClip);
+  ~ChapterPractice() override;
+
+  void Play(const Recital& recital);
+  void Practise(const PracticeChoice& choice);
+  // Space: pauses what plays, resumes what is paused, and at rest plays the whole recitation.
+  void PauseOrResume();
+  // Ends what plays or is paused, and forgets a verb that waits for decoding.
+  void Stop();
+
+  const PracticeSession& Session() const { return session_; }
+  const std::vector<VerseLine>& Verses() const { return verses_; }
+  // The verse line shown on picture row `row`, as an index into Verses().
+  std::optional<std::size_t> VerseOfRow(int row) const;
+
+ signals:
+  void asked();
+  void cannotPlay();
+  void wholeRecitationHeard();
+  void hearingChanged(std::optional<nadrasil::Hearing> hearing);
+
+ private:
+  struct Request {
+    std::optional<Recital> recital;
+    std::optional<PracticeChoice> choice;
+  };
+  void Ask(Request request);
+  void StartDecoding();
+  void OnDecoded();
+  void Begin(const Request& request);
+  void OnStepStarted(std::size_t index);
+
+  Recording recording_;
+  ClipDecoder decode_;
+  std::vector<VerseLine> verses_;
+  PracticeSession session_;
+
+  std::shared_ptr<const PcmClip> clip_;
+  QFutureWatcher<std::shared_ptr<const PcmClip>>* decoding_ = nullptr;
+  bool decodingFailed_ = false;
+  std::optional<Request> whenDecoded_;
+  bool wholeClip_ = false;  // the plan playing is a whole-clip verb
+  bool inPassage_ = false;  // the plan playing is a passage
+  std::optional<Hearing> hearing_;
+};
+
+}  // namespace nadrasil
