@@ -72,6 +72,7 @@ RecitationControl::RecitationControl(ChapterPractice& practice, const QPixmap& f
                     &PracticeSession::failed})
     connect(&session, rest, this, [this] { NotifyAccessibleOnChanged(this); });
   connect(&session, &PracticeSession::markChanged, this, &RecitationControl::OnMark);
+  connect(&session, &PracticeSession::heard, this, &RecitationControl::OnHeard);
   connect(&practice, &ChapterPractice::hearingChanged, this,
           [this](std::optional<Hearing> hearing) { hearing_ = hearing; });
   // Told once the speaker plays it, not when asked for: a play that the sound output then fails
@@ -119,21 +120,30 @@ void RecitationControl::ForgetFound() {
     setAccessibleDescription(QString::fromUtf16(HowToPlay));
 }
 
-// Said once as a verse begins or the learner's turn comes; not between verses, nor again as a
-// repeated verse comes round, unless a passage counts it. The number only: the verse's text
-// would be read out over the reciter reciting it.
+// Said once as a verse begins to be heard or the learner's turn comes; not between verses, nor
+// again as a repeated verse comes round, unless a passage counts its hearings. The number only:
+// the verse's text would be read out over the reciter reciting it.
 void RecitationControl::OnMark(std::optional<VerseMark> mark) {
   if (!mark) {
     announced_.reset();  // a plan ended or began: its verses are told afresh
     return;
   }
+  if (mark->phase == VersePhase::LearnersTurn) AnnounceVerse(*mark);
+}
+
+void RecitationControl::OnHeard(std::size_t step) {
+  const auto* recital = std::get_if<ReciteStep>(&practice_.Session().Plan().steps[step]);
+  if (recital && recital->row > 0) AnnounceVerse({recital->row, VersePhase::Recited});
+}
+
+void RecitationControl::AnnounceVerse(const VerseMark& mark) {
   const QString count = hearing_ ? HearingCountText(*hearing_) : QString();
   if (mark == announced_ && count.isEmpty()) return;
   announced_ = mark;
   QString text =
-      QString::fromUtf16(mark->phase == VersePhase::Recited ? VerseRecited : LearnersTurn) +
-      VerseNumberName(mark->row);
-  if (mark->phase == VersePhase::Recited && !count.isEmpty())
+      QString::fromUtf16(mark.phase == VersePhase::Recited ? VerseRecited : LearnersTurn) +
+      VerseNumberName(mark.row);
+  if (mark.phase == VersePhase::Recited && !count.isEmpty())
     text += QString::fromUtf16(u"، ") + count;
   Announce(text);
 }

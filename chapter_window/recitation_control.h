@@ -70,6 +70,8 @@ class RecitationControl : public QFrame, public AccessibleActions {
   void ShowMenu(QPoint globalPos);
   QMenu& Menu();
   void OnMark(std::optional<VerseMark> mark);
+  void OnHeard(std::size_t step);
+  void AnnounceVerse(const VerseMark& mark);
   void Announce(const QString& text);
   void ShowCannotPlay();
   void HideNote();

@@ -6,21 +6,27 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "chapter_window/chapter_dialog.h"
+#include "chapter_window/practice_dialog.h"
 #include "chapter_window/recitation_control.h"
 #include "chapter_window/verse_picture.h"
 #include "content/chapter_catalogue.h"
 #include "content/recitation_clip.h"
 #include "qt_support/qt_images.h"
 #include "tests/support/fake_audio_output.h"
+#include "tests/support/modal_probe.h"
 #include "tests/support/verse_picture_pixels.h"
 
 // Announcements print as text when they differ.
@@ -381,6 +387,96 @@ TEST_F(VerseVerbsTest, EachVerseChangeIsAnnouncedOnceByItsNumber) {
   ASSERT_TRUE(Hear(std::nullopt, VerseMark{2, VersePhase::Recited}));
   ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
   EXPECT_EQ(announced.Said().mid(7), QStringList{QString::fromUtf16(u"يُتلى البيت ٢")});
+}
+
+// Space on the square: at rest the whole clip, as Enter; while a verb plays, a pause that holds
+// the sample heard and a resume from it.
+TEST_F(VerseVerbsTest, SpacePausesAndResumesFromTheSampleHeardAndAtRestPlaysTheWholeClip) {
+  Open(TwoRows);
+  control_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return control_->hasFocus(); }));
+  QTest::keyClick(control_, Qt::Key_Space);
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.Playing()->samples, Recitation().samples);
+
+  ClickRow(2);
+  ASSERT_TRUE(WaitForPlays(2));
+  ASSERT_TRUE(Hear(1000, VerseMark{2, VersePhase::Recited}));
+  QTest::keyClick(control_, Qt::Key_Space);
+  EXPECT_EQ(output_.Requests().back(), FakeAudioOutput::Request::Stop);
+  EXPECT_FALSE(control_->IsPlaying());
+  EXPECT_EQ(picture_->Mark(), (VerseMark{2, VersePhase::Recited})) << "the verse stays marked";
+  QTest::qWait(100);
+  EXPECT_EQ(output_.Played().size(), 2u);
+
+  QTest::keyClick(control_, Qt::Key_Space);
+  ASSERT_TRUE(WaitForPlays(3));
+  const Samples verse = VerseSamples(2);
+  EXPECT_EQ(output_.Playing()->samples, Samples(verse.begin() + 1000, verse.end()));
+  EXPECT_TRUE(control_->IsPlaying());
+
+  // The menu's entry does the same, and says which it will do.
+  QMenu* menu = OpenMenu(control_, {4, 4});
+  ASSERT_NE(menu, nullptr);
+  Choose(menu, PauseEntry);
+  EXPECT_EQ(output_.Requests().back(), FakeAudioOutput::Request::Stop);
+  menu = OpenMenu(control_, {4, 4});
+  Choose(menu, QString::fromUtf16(u"استئناف"));
+  ASSERT_TRUE(WaitForPlays(4));
+  EXPECT_EQ(output_.Playing()->samples, Samples(verse.begin() + 1000, verse.end()))
+      << "nothing heard of the resumed clip before the second pause";
+}
+
+// Ctrl+T asks what to practise, offering the last choice again; the passage's hearing count is
+// shown beside the verses while it plays and said with each verse.
+TEST_F(VerseVerbsTest, APassageChosenInThePracticeDialogPlaysWithItsHearingCount) {
+  Open(TwoRows);
+  Announcements announced;
+  std::optional<PracticeChoice> kept;
+  window_->KeepPracticeChoiceIn(kept);
+  const auto choose = [&](int timesEach) {
+    return testing::WithModalWindow(
+        [&] { QTest::keyClick(window_.get(), Qt::Key_T, Qt::ControlModifier); },
+        [&](QWidget* modal) {
+          auto* dialog = qobject_cast<PracticeDialog*>(modal);
+          ASSERT_NE(dialog, nullptr);
+          if (timesEach == 0) {
+            EXPECT_EQ(dialog->Choice().timesEach, 3) << "the last choice offered again";
+            dialog->reject();
+            return;
+          }
+          EXPECT_EQ(dialog->Choice().lastVerse, 1u) << "the whole chapter at first";
+          dialog->FirstVerseField()->setCurrentIndex(1);
+          dialog->TimesEachField()->setValue(timesEach);
+          dialog->StartButton()->click();
+        });
+  };
+  ASSERT_TRUE(choose(3));
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.Playing()->samples, VerseSamples(2));
+  auto* count = window_->findChild<QLabel*>("hearingCount");
+  ASSERT_NE(count, nullptr);
+  EXPECT_TRUE(count->isVisible());
+  EXPECT_EQ(count->text(), QString::fromUtf16(u"١ من ٣"));
+  ASSERT_TRUE(Hear(10, VerseMark{2, VersePhase::Recited}));
+  output_.HearLastSample();
+  ASSERT_TRUE(WaitForPlays(2));
+  EXPECT_EQ(count->text(), QString::fromUtf16(u"٢ من ٣"));
+  output_.SetPlayedPosition(10);  // the same verse again: its mark does not change
+  ASSERT_TRUE(QTest::qWaitFor([&] { return announced.Said().size() == 2; }, 1000));
+  EXPECT_EQ(announced.Said(), (QStringList{QString::fromUtf16(u"يُتلى البيت ٢، ١ من ٣"),
+                                           QString::fromUtf16(u"يُتلى البيت ٢، ٢ من ٣")}));
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->firstVerse, 1u);
+
+  // Cancelled, the passage goes on; stopped, the count goes and the window is as at rest.
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  ASSERT_TRUE(choose(0));
+  EXPECT_TRUE(control_->IsPlaying());
+  control_->StopPlaying();
+  EXPECT_FALSE(count->isVisible());
+  EXPECT_EQ(Shown(), stored_);
 }
 
 // The whole recitation is told as playing once the speaker plays it; a play the output fails
