@@ -43,7 +43,8 @@ struct Sitting {
   VersePicture* picture = nullptr;
 
   Sitting() {
-    window = std::make_unique<ChapterDialog>(*EntryAt(Chapter), store, output, frame, nullptr);
+    window = std::make_unique<ChapterDialog>(BookPlace::At(Chapter).value(), store, output, frame,
+                                             nullptr);
     window->show();
     control = window->findChild<RecitationControl*>("OLE1");
     picture = window->findChild<VersePicture*>("Image1");

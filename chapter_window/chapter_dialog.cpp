@@ -45,21 +45,22 @@ constexpr std::array NeighbourKeys{
 
 }  // namespace
 
-ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& store,
+ChapterDialog::ChapterDialog(const BookPlace& chapter, const ContentStore& store,
                              AudioOutput& output, QMargins& lastFrame, QWidget* owner)
     : QDialog(owner, ChapterWindowFlags),
-      entry_(entry),
+      chapter_(chapter),
+      entry_(chapter.Entry()),
       store_(store),
       output_(output),
       lastFrame_(lastFrame) {
-  setObjectName(NameToQString(entry.WindowName));
-  setWindowTitle(ToQString(entry.Title));
+  setObjectName(NameToQString(entry_.WindowName));
+  setWindowTitle(ToQString(entry_.Title));
   // A chapter window carries no icon: set empty, rather than left unset, it does not inherit the
   // owner's, and the window system is told there is none.
   setWindowIcon(QIcon());
   setLayoutDirection(Qt::LeftToRight);
   setSizeGripEnabled(false);
-  setFixedSize(PixelsFromTwips(entry.ClientWidth), PixelsFromTwips(entry.ClientHeight));
+  setFixedSize(PixelsFromTwips(entry_.ClientWidth), PixelsFromTwips(entry_.ClientHeight));
   QPalette colours = palette();
   colours.setColor(QPalette::Window, ToQColor(Paper));
   setPalette(colours);
@@ -69,7 +70,7 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
   create();
   windowHandle()->setFlags(ChapterWindowFlags);
 
-  for (const ControlPlacement& placement : ControlsOf(entry.Layout)) {
+  for (const ControlPlacement& placement : ControlsOf(entry_.Layout)) {
     QWidget* container = placement.container.empty() ? this : Control(placement.container);
     QWidget* control = CreateControl(placement, container);
     control->setObjectName(NameToQString(placement.name));
@@ -115,15 +116,13 @@ void ChapterDialog::ShowOnOpening(const ChapterPlace& place) {
 }
 
 void ChapterDialog::GoToNeighbour(int step) {
-  const int chapter = entry_.Number + step;
-  if (!EntryAt(chapter)) return;
-  request_ = ChapterRequest{chapter, std::nullopt};
-  reject();
+  request_ = chapter_.Neighbour(step);
+  if (request_) reject();
 }
 
 void ChapterDialog::Search() {
   SearchWindow search(store_, this);
-  std::optional<ChapterRequest> chosen = search.Choose();
+  std::optional<BookPlace> chosen = search.Choose();
   if (!chosen) return;
   request_ = std::move(chosen);
   reject();

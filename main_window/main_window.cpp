@@ -133,7 +133,7 @@ void MainWindow::ShowFocusMark(bool show) {
 }
 
 void MainWindow::Search() {
-  std::optional<ChapterRequest> chosen;
+  std::optional<BookPlace> chosen;
   {
     SearchWindow search(store_, this);
     chosen = search.Choose();
@@ -144,7 +144,7 @@ void MainWindow::Search() {
 void MainWindow::Perform(const HotspotEntry& hotspot) {
   switch (hotspot.action.kind) {
     case HotspotAction::Kind::OpenChapter:
-      OpenChapter({hotspot.action.chapter, std::nullopt});
+      if (const auto chapter = BookPlace::At(hotspot.action.chapter)) OpenChapter(*chapter);
       break;
     case HotspotAction::Kind::EndProgram:
       // At once and without asking: no window gets a close event.
@@ -157,14 +157,13 @@ void MainWindow::Perform(const HotspotEntry& hotspot) {
 // A chapter left for another (the next, the previous, or a place a search found) is closed and
 // the other opened from here, just as if it had been chosen in the table of contents. The focus
 // then comes back to the name of the chapter last shown.
-void MainWindow::OpenChapter(ChapterRequest request) {
-  int shown = request.chapter;
-  for (std::optional<ChapterRequest> next = std::move(request);
-       next && next->chapter >= 0 && next->chapter < ChapterCount;) {
-    shown = next->chapter;
-    auto& slot = slots_[shown];
+void MainWindow::OpenChapter(const BookPlace& place) {
+  int shown = place.Chapter();
+  for (std::optional<BookPlace> next = place; next;) {
+    shown = next->Chapter();
+    auto& slot = slots_[static_cast<std::size_t>(shown)];
     if (!slot) slot = std::make_unique<ChapterWindow>(store_, output_);
-    next = slot->Open(shown, this, next->place);
+    next = slot->Open(*next, this);
   }
   const auto hotspot = std::ranges::find_if(hotspots_, [shown](const Hotspot* candidate) {
     return candidate->Entry().action ==
