@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 #include "chapter_window/search_window.h"
 #include "main_window/hotspot.h"
@@ -142,16 +143,13 @@ void MainWindow::Search() {
 }
 
 void MainWindow::Perform(const HotspotEntry& hotspot) {
-  switch (hotspot.action.kind) {
-    case HotspotAction::Kind::OpenChapter:
-      if (const auto chapter = BookPlace::At(hotspot.action.chapter)) OpenChapter(*chapter);
-      break;
-    case HotspotAction::Kind::EndProgram:
-      // At once and without asking: no window gets a close event.
-      hide();
-      QCoreApplication::exit(0);
-      break;
+  if (const auto* chapter = std::get_if<BookPlace>(&hotspot.action)) {
+    OpenChapter(*chapter);
+    return;
   }
+  // The end of the program: at once and without asking, so no window gets a close event.
+  hide();
+  QCoreApplication::exit(0);
 }
 
 // A chapter left for another (the next, the previous, or a place a search found) is closed and
@@ -166,8 +164,8 @@ void MainWindow::OpenChapter(const BookPlace& place) {
     next = slot->Open(*next, this);
   }
   const auto hotspot = std::ranges::find_if(hotspots_, [shown](const Hotspot* candidate) {
-    return candidate->Entry().action ==
-           HotspotAction{.kind = HotspotAction::Kind::OpenChapter, .chapter = shown};
+    const auto* chapter = std::get_if<BookPlace>(&candidate->Entry().action);
+    return chapter && chapter->Chapter() == shown;
   });
   if (hotspot != hotspots_.end()) (*hotspot)->setFocus(Qt::OtherFocusReason);
 }

@@ -11,7 +11,7 @@
 #include "chapter_window/chapter_window.h"
 #include "content/book_place.h"
 #include "content/content_store.h"
-#include "main_window/hotspot_table.h"
+#include "content/hotspot_table.h"
 
 namespace nadrasil {
 
