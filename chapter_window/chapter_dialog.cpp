@@ -15,12 +15,12 @@
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
 #include "chapter_window/recitation_control.h"
-#include "chapter_window/search_window.h"
 #include "chapter_window/verse_picture.h"
 #include "content/colours.h"
 #include "qt_support/conversions.h"
-#include "qt_support/guide_window.h"
 #include "qt_support/qt_images.h"
+#include "shared_windows/guide_window.h"
+#include "shared_windows/search_window.h"
 
 namespace nadrasil {
 namespace {

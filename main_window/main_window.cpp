@@ -8,13 +8,13 @@
 #include <utility>
 #include <variant>
 
-#include "chapter_window/search_window.h"
 #include "main_window/hotspot.h"
 #include "main_window/hotspot_neighbours.h"
 #include "qt_support/accessible_role.h"
 #include "qt_support/conversions.h"
-#include "qt_support/guide_window.h"
 #include "qt_support/qt_images.h"
+#include "shared_windows/guide_window.h"
+#include "shared_windows/search_window.h"
 
 namespace nadrasil {
 namespace {

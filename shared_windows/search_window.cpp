@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/search_window.h"
+#include "shared_windows/search_window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -18,7 +18,7 @@
 #include "content/chapter_catalogue.h"
 #include "qt_support/arabic_menu.h"
 #include "qt_support/conversions.h"
-#include "qt_support/guide_window.h"
+#include "shared_windows/guide_window.h"
 
 namespace nadrasil {
 namespace {

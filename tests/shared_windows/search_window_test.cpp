@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search window as a reader uses it: typing, reading the places found, choosing one; and the
 // chapter window it leads to, opened at the place.
-#include "chapter_window/search_window.h"
+#include "shared_windows/search_window.h"
 
 #include <gtest/gtest.h>
 
