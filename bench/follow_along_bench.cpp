@@ -44,7 +44,8 @@ struct Sitting {
   VersePicture* picture = nullptr;
 
   Sitting() {
-    window = std::make_unique<ChapterDialog>(*EntryAt(Chapter), store, output, frame, nullptr);
+    window = std::make_unique<ChapterDialog>(BookPlace::At(Chapter).value(), store, output, frame,
+                                             nullptr);
     window->show();
     picture = window->findChild<VersePicture*>("Image1");
   }

@@ -17,14 +17,14 @@
 #include "chapter_window/hearing_count.h"
 #include "chapter_window/practice_dialog.h"
 #include "chapter_window/recitation_control.h"
-#include "chapter_window/search_window.h"
 #include "chapter_window/verse_menus.h"
 #include "chapter_window/verse_picture.h"
 #include "chapter_window/verse_rows.h"
 #include "content/colours.h"
 #include "qt_support/conversions.h"
-#include "qt_support/guide_window.h"
 #include "qt_support/qt_images.h"
+#include "shared_windows/guide_window.h"
+#include "shared_windows/search_window.h"
 
 namespace nadrasil {
 namespace {
@@ -49,24 +49,25 @@ constexpr std::array NeighbourKeys{
 
 }  // namespace
 
-ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& store,
+ChapterDialog::ChapterDialog(const BookPlace& chapter, const ContentStore& store,
                              AudioOutput& output, QMargins& lastFrame, QWidget* owner)
     : QDialog(owner, ChapterWindowFlags),
-      entry_(entry),
+      chapter_(chapter),
+      entry_(chapter.Entry()),
       store_(store),
       output_(output),
       lastFrame_(lastFrame),
       practice_(new ChapterPractice(
-          store.VersesOf(entry.Number),
-          [&store, chapter = entry.Number] { return store.ClipOf(chapter); }, output, this)) {
-  setObjectName(NameToQString(entry.WindowName));
-  setWindowTitle(ToQString(entry.Title));
+          store.VersesOf(entry_.Number),
+          [&store, chapter = entry_.Number] { return store.ClipOf(chapter); }, output, this)) {
+  setObjectName(NameToQString(entry_.WindowName));
+  setWindowTitle(ToQString(entry_.Title));
   // A chapter window carries no icon: set empty, rather than left unset, it does not inherit the
   // owner's, and the window system is told there is none.
   setWindowIcon(QIcon());
   setLayoutDirection(Qt::LeftToRight);
   setSizeGripEnabled(false);
-  setFixedSize(PixelsFromTwips(entry.ClientWidth), PixelsFromTwips(entry.ClientHeight));
+  setFixedSize(PixelsFromTwips(entry_.ClientWidth), PixelsFromTwips(entry_.ClientHeight));
   QPalette colours = palette();
   colours.setColor(QPalette::Window, ToQColor(Paper));
   setPalette(colours);
@@ -76,7 +77,7 @@ ChapterDialog::ChapterDialog(const ChapterEntry& entry, const ContentStore& stor
   create();
   windowHandle()->setFlags(ChapterWindowFlags);
 
-  for (const ControlPlacement& placement : ControlsOf(entry.Layout)) {
+  for (const ControlPlacement& placement : ControlsOf(entry_.Layout)) {
     QWidget* container = placement.container.empty() ? this : Control(placement.container);
     QWidget* control = CreateControl(placement, container);
     control->setObjectName(NameToQString(placement.name));
@@ -133,15 +134,13 @@ void ChapterDialog::ShowOnOpening(const ChapterPlace& place) {
 }
 
 void ChapterDialog::GoToNeighbour(int step) {
-  const int chapter = entry_.Number + step;
-  if (!EntryAt(chapter)) return;
-  request_ = ChapterRequest{chapter, std::nullopt};
-  reject();
+  request_ = chapter_.Neighbour(step);
+  if (request_) reject();
 }
 
 void ChapterDialog::Search() {
   SearchWindow search(store_, this);
-  std::optional<ChapterRequest> chosen = search.Choose();
+  std::optional<BookPlace> chosen = search.Choose();
   if (!chosen) return;
   request_ = std::move(chosen);
   reject();

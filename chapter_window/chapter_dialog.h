@@ -10,6 +10,8 @@
 #include "audio/audio_output.h"
 #include "chapter_window/chapter_layouts.h"
 #include "chapter_window/chapter_window.h"
+#include "chapter_window/commentary_box.h"
+#include "content/book_place.h"
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"
 #include "learning/chapter_practice.h"
@@ -26,7 +28,7 @@ class ChapterDialog : public QDialog {
  public:
   // `lastFrame` is where the window remembers the frame it was last shown in, for the next
   // opening; it must outlive the window.
-  ChapterDialog(const ChapterEntry& entry, const ContentStore& store, AudioOutput& output,
+  ChapterDialog(const BookPlace& chapter, const ContentStore& store, AudioOutput& output,
                 QMargins& lastFrame, QWidget* owner);
 
   // Centres the window, frame included, on the whole primary screen.
@@ -41,7 +43,7 @@ class ChapterDialog : public QDialog {
   void ShowOnOpening(const ChapterPlace& place);
 
   // Where the reader asked to go on leaving, if anywhere.
-  const std::optional<ChapterRequest>& Request() const { return request_; }
+  const std::optional<BookPlace>& Request() const { return request_; }
 
   // Leaves for the next or the previous chapter; nothing happens at the last or the first.
   void GoToNeighbour(int step);
@@ -65,6 +67,7 @@ class ChapterDialog : public QDialog {
   QMargins FrameMargins() const;
   void AddKeys();
 
+  const BookPlace chapter_;
   const ChapterEntry& entry_;
   const ContentStore& store_;
   AudioOutput& output_;
@@ -79,7 +82,7 @@ class ChapterDialog : public QDialog {
   std::vector<BuiltControl> controls_;
   std::vector<QWidget*> focusOrder_;
   bool watchingWindow_ = false;
-  std::optional<ChapterRequest> request_;
+  std::optional<BookPlace> request_;
 };
 
 }  // namespace nadrasil

@@ -4,7 +4,6 @@
 #include <QPixmapCache>
 
 #include "chapter_window/chapter_dialog.h"
-#include "content/chapter_catalogue.h"
 
 namespace nadrasil {
 
@@ -13,20 +12,17 @@ ChapterWindow::ChapterWindow(const ContentStore& store, AudioOutput& output)
 
 ChapterWindow::~ChapterWindow() = default;
 
-std::optional<ChapterRequest> ChapterWindow::Open(int chapter, QWidget* owner,
-                                                  std::optional<ChapterPlace> place) {
-  const ChapterEntry* entry = EntryAt(chapter);
-  if (!entry) return std::nullopt;
-  window_ = std::make_unique<ChapterDialog>(*entry, store_, output_, lastFrame_, owner);
+std::optional<BookPlace> ChapterWindow::Open(const BookPlace& place, QWidget* owner) {
+  window_ = std::make_unique<ChapterDialog>(place, store_, output_, lastFrame_, owner);
   window_->KeepPracticeChoiceIn(lastChoice_);
   window_->Centre();
-  if (place) {
-    window_->ShowOnOpening(*place);
+  if (place.Within()) {
+    window_->ShowOnOpening(*place.Within());
   } else {
     window_->FirstInFocusOrder()->setFocus();
   }
   window_->exec();
-  const std::optional<ChapterRequest> request = window_->Request();
+  const std::optional<BookPlace> request = window_->Request();
   // Closing destroys the window and every control in it.
   window_.reset();
   // The style caches what it draws under the palette it drew with, and each window's palettes

@@ -7,14 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace nadrasil {
+#include "content/book_place.h"
 
-// A stretch of one line of a commentary: the line (0 for the first) and offsets into it.
-struct CommentaryPlace {
-  int line = 0;
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
+namespace nadrasil {
 
 // The read-only, right-to-left box that holds a chapter's commentary. Every line is set flush
 // right and breaks only where the text breaks it; longer lines are reached with the horizontal

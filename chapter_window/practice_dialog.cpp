@@ -14,7 +14,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "qt_support/guide_window.h"
+#include "shared_windows/guide_window.h"
 
 namespace nadrasil {
 namespace {

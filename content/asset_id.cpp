@@ -41,8 +41,6 @@ static_assert(TableAddsUp());
 
 bool IsPerChapter(AssetKind kind) { return InfoOf(kind).perChapter; }
 
-bool IsValidChapter(int chapter) { return chapter >= 0 && chapter < ChapterCount; }
-
 std::optional<int> AssetIndex(AssetId id) {
   if (IsPerChapter(id.kind) && !IsValidChapter(id.chapter)) return std::nullopt;
   int index = 0;

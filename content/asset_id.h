@@ -39,7 +39,7 @@ using Bytes = std::span<const std::uint8_t>;
 using AssetTable = std::array<Bytes, AssetCount>;
 
 bool IsPerChapter(AssetKind kind);
-bool IsValidChapter(int chapter);
+constexpr bool IsValidChapter(int chapter) { return chapter >= 0 && chapter < ChapterCount; }
 
 // Position of an asset in an AssetTable; empty for a per-chapter id whose chapter is outside 0..21.
 std::optional<int> AssetIndex(AssetId id);

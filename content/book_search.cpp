@@ -56,6 +56,18 @@ std::vector<BookHit> SearchableBook::Find(std::u16string_view query) const {
   return hits;
 }
 
+std::optional<BookPlace> SearchableBook::PlaceOf(const BookHit& hit) const {
+  const SearchSource& source = sources_[hit.source];
+  switch (source.kind) {
+    case SearchSource::Kind::Commentary:
+      return BookPlace::At(source.chapter,
+                           CommentaryPlace{hit.line, hit.inLine.begin, hit.inLine.end});
+    case SearchSource::Kind::Verse:
+      return BookPlace::At(source.chapter, VersePlace{source.row});
+  }
+  return std::nullopt;
+}
+
 // A verse line as one line of text: its two half-lines side by side, as the picture sets them.
 std::u16string VerseText(const VerseLine& verse) {
   std::u16string text = verse.firstHalf;

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "content/book_place.h"
 #include "content/text_search.h"
 
 namespace nadrasil {
@@ -40,6 +42,10 @@ class SearchableBook {
   // Every match of the query in every source, sources in the order given, each in text order.
   // Nothing for an empty query.
   std::vector<BookHit> Find(std::u16string_view query) const;
+
+  // Where a hit lies in the book: the verse it is in, or the stretch of the commentary it covers.
+  // Nothing for a source whose chapter or row the book does not have.
+  std::optional<BookPlace> PlaceOf(const BookHit& hit) const;
 
   const SearchSource& Source(std::size_t index) const { return sources_[index]; }
   std::size_t SourceCount() const { return sources_.size(); }

@@ -14,6 +14,8 @@ struct PixelSize {
 inline constexpr PixelSize MainArtSize{573, 449};
 inline constexpr PixelSize VerseImageSize{554, 162};
 inline constexpr int VerseRowHeight = 32;  // each verse row of a verse picture, closed by its rule
+// The most verse rows a verse picture has room for.
+inline constexpr int VerseRowsAtMost = VerseImageSize.height / VerseRowHeight;  // 5
 inline constexpr PixelSize SpeakerPictureSize{32, 32};
 inline constexpr int WindowIconImageCount = 2;
 inline constexpr int LargestIconSide = 32;  // the 32 x 32 image; the other is 16 x 16

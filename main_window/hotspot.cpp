@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <variant>
 
 #include "content/chapter_catalogue.h"
 #include "qt_support/conversions.h"
@@ -13,9 +14,8 @@ namespace {
 
 // What a screen reader says for the hotspot: what is painted under it.
 QString AccessibleNameOf(const HotspotAction& action) {
-  if (action.kind == HotspotAction::Kind::EndProgram) return ToQString(ExitWord);
-  const ChapterEntry* entry = EntryAt(action.chapter);
-  return entry ? ToQString(entry->Title) : QString();
+  const auto* chapter = std::get_if<BookPlace>(&action);
+  return ToQString(chapter ? chapter->Entry().Title : ExitWord);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "main_window/hotspot_table.h"
+#include "content/hotspot_table.h"
 #include "qt_support/accessible_role.h"
 
 namespace nadrasil {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "main_window/hotspot_table.h"
+#include "content/hotspot_table.h"
 
 namespace nadrasil {
 

@@ -6,14 +6,15 @@
 #include <QPainter>
 #include <algorithm>
 #include <utility>
+#include <variant>
 
-#include "chapter_window/search_window.h"
 #include "main_window/hotspot.h"
 #include "main_window/hotspot_neighbours.h"
 #include "qt_support/accessible_role.h"
 #include "qt_support/conversions.h"
-#include "qt_support/guide_window.h"
 #include "qt_support/qt_images.h"
+#include "shared_windows/guide_window.h"
+#include "shared_windows/search_window.h"
 
 namespace nadrasil {
 namespace {
@@ -133,7 +134,7 @@ void MainWindow::ShowFocusMark(bool show) {
 }
 
 void MainWindow::Search() {
-  std::optional<ChapterRequest> chosen;
+  std::optional<BookPlace> chosen;
   {
     SearchWindow search(store_, this);
     chosen = search.Choose();
@@ -142,33 +143,29 @@ void MainWindow::Search() {
 }
 
 void MainWindow::Perform(const HotspotEntry& hotspot) {
-  switch (hotspot.action.kind) {
-    case HotspotAction::Kind::OpenChapter:
-      OpenChapter({hotspot.action.chapter, std::nullopt});
-      break;
-    case HotspotAction::Kind::EndProgram:
-      // At once and without asking: no window gets a close event.
-      hide();
-      QCoreApplication::exit(0);
-      break;
+  if (const auto* chapter = std::get_if<BookPlace>(&hotspot.action)) {
+    OpenChapter(*chapter);
+    return;
   }
+  // The end of the program: at once and without asking, so no window gets a close event.
+  hide();
+  QCoreApplication::exit(0);
 }
 
 // A chapter left for another (the next, the previous, or a place a search found) is closed and
 // the other opened from here, just as if it had been chosen in the table of contents. The focus
 // then comes back to the name of the chapter last shown.
-void MainWindow::OpenChapter(ChapterRequest request) {
-  int shown = request.chapter;
-  for (std::optional<ChapterRequest> next = std::move(request);
-       next && next->chapter >= 0 && next->chapter < ChapterCount;) {
-    shown = next->chapter;
-    auto& slot = slots_[shown];
+void MainWindow::OpenChapter(const BookPlace& place) {
+  int shown = place.Chapter();
+  for (std::optional<BookPlace> next = place; next;) {
+    shown = next->Chapter();
+    auto& slot = slots_[static_cast<std::size_t>(shown)];
     if (!slot) slot = std::make_unique<ChapterWindow>(store_, output_);
-    next = slot->Open(shown, this, next->place);
+    next = slot->Open(*next, this);
   }
   const auto hotspot = std::ranges::find_if(hotspots_, [shown](const Hotspot* candidate) {
-    return candidate->Entry().action ==
-           HotspotAction{.kind = HotspotAction::Kind::OpenChapter, .chapter = shown};
+    const auto* chapter = std::get_if<BookPlace>(&candidate->Entry().action);
+    return chapter && chapter->Chapter() == shown;
   });
   if (hotspot != hotspots_.end()) (*hotspot)->setFocus(Qt::OtherFocusReason);
 }

@@ -9,8 +9,9 @@
 
 #include "audio/audio_output.h"
 #include "chapter_window/chapter_window.h"
+#include "content/book_place.h"
 #include "content/content_store.h"
-#include "main_window/hotspot_table.h"
+#include "content/hotspot_table.h"
 
 namespace nadrasil {
 
@@ -40,7 +41,7 @@ class MainWindow : public QWidget {
 
  private:
   void Perform(const HotspotEntry& hotspot);
-  void OpenChapter(ChapterRequest request);
+  void OpenChapter(const BookPlace& place);
   void ShowFocusMark(bool show);
   void FocusHotspot(std::size_t index);
 

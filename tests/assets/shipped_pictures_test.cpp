@@ -8,7 +8,7 @@
 #include <string>
 
 #include "content/decoders.h"
-#include "main_window/hotspot_table.h"
+#include "content/hotspot_table.h"
 #include "tests/support/test_files.h"
 #include "tools/asset_check/chapter_figures.h"
 

@@ -72,7 +72,7 @@ TEST(CentringOnTheScreen, AChapterWindowOpensCentredOnThePrimaryScreen) {
     owner.setGeometry(0, 0, 200, 100);  // far from the centre: the owner plays no part
     ChapterWindow window(store, output);
     const bool shown = testing::WithModalWindow(
-        [&] { window.Open(c.chapter, &owner); },
+        [&] { window.Open(BookPlace::At(c.chapter).value(), &owner); },
         [&](QWidget* open) {
           ASSERT_EQ(open->windowHandle()->frameMargins(), QMargins(2, 2, 2, 2));
           EXPECT_EQ(open->frameGeometry().topLeft(), c.top_left);

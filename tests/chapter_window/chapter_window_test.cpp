@@ -63,7 +63,7 @@ class ChapterWindowTest : public ::testing::Test {
   // Opens chapter n over the owner and runs `inspect` while it is open.
   bool OpenAndInspect(int chapter, const std::function<void(QWidget*)>& inspect) {
     ChapterWindow window(store_, output_);
-    return WithModalWindow([&] { window.Open(chapter, &owner_); }, inspect);
+    return WithModalWindow([&] { window.Open(BookPlace::At(chapter).value(), &owner_); }, inspect);
   }
 
   static void WaitForFocus(QWidget* window) {
@@ -286,7 +286,7 @@ TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls)
   for (bool close_box : {false, true}) {
     QPointer<QWidget> window_seen, text_seen, control_seen;
     ChapterWindow window(store_, output_);
-    WithModalWindow([&] { window.Open(12, &owner_); },
+    WithModalWindow([&] { window.Open(BookPlace::At(12).value(), &owner_); },
                     [&](QWidget* open) {
                       window_seen = open;
                       text_seen = open->findChild<QWidget*>("Text2");
@@ -309,7 +309,7 @@ TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls)
 TEST_F(ChapterWindowTest, ReopeningShowsAFreshWindow) {
   ChapterWindow window(store_, output_);
   QPointer<QWidget> first;
-  WithModalWindow([&] { window.Open(4, &owner_); },
+  WithModalWindow([&] { window.Open(BookPlace::At(4).value(), &owner_); },
                   [&](QWidget* open) {
                     first = open;
                     WaitForFocus(open);
@@ -321,7 +321,7 @@ TEST_F(ChapterWindowTest, ReopeningShowsAFreshWindow) {
                     ASSERT_GT(QFontInfo(text->document()->defaultFont()).pixelSize(), 19);
                   });
   EXPECT_TRUE(first.isNull());
-  WithModalWindow([&] { window.Open(4, &owner_); },
+  WithModalWindow([&] { window.Open(BookPlace::At(4).value(), &owner_); },
                   [&](QWidget* open) {
                     WaitForFocus(open);
                     auto* text = open->findChild<CommentaryBox*>("Text2");

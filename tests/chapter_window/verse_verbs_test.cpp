@@ -97,7 +97,8 @@ class VerseVerbsTest : public ::testing::Test {
 
   void Open(int chapter) {
     chapter_ = chapter;
-    window_ = std::make_unique<ChapterDialog>(*EntryAt(chapter), store_, output_, frame_, nullptr);
+    window_ = std::make_unique<ChapterDialog>(BookPlace::At(chapter).value(), store_, output_,
+                                              frame_, nullptr);
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));

@@ -77,6 +77,23 @@ TEST(BookSearch, NamesTheLineAndWhereInItTheMatchIs) {
   EXPECT_TRUE(book.Find(u"").empty());
 }
 
+// A hit's place: the stretch of the commentary line it covers, or the verse it is in; nothing
+// where the source names a chapter or row the book has not.
+TEST(BookSearch, APlaceFoundIsTheCommentaryStretchOrTheVerse) {
+  std::vector<SearchSource> sources;
+  sources.push_back({0, SearchSource::Kind::Commentary, 0, u"أول\r\nالثاني فيه مد\r\n"});
+  sources.push_back({5, SearchSource::Kind::Verse, 2, u"مَدّ"});
+  sources.push_back({22, SearchSource::Kind::Commentary, 0, u"مد"});
+  sources.push_back({5, SearchSource::Kind::Verse, 6, u"مد"});
+  const SearchableBook book(std::move(sources));
+  const std::vector<BookHit> hits = book.Find(u"مد");
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_EQ(book.PlaceOf(hits[0]), BookPlace::At(0, CommentaryPlace{1, 11, 13}));
+  EXPECT_EQ(book.PlaceOf(hits[1]), BookPlace::At(5, VersePlace{2}));
+  EXPECT_EQ(book.PlaceOf(hits[2]), std::nullopt) << "chapter 22";
+  EXPECT_EQ(book.PlaceOf(hits[3]), std::nullopt) << "row 6";
+}
+
 // The shipped commentaries: chapter 3's second line writes "التـعريف" with a tatweel; typed
 // plainly, it is found there.
 TEST(BookSearch, FindsTheBookWordsTypedPlainly) {

@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "chapter_window/search_window.h"
 #include "content/chapter_catalogue.h"
 #include "main_window/hotspot.h"
+#include "shared_windows/search_window.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/qt_image_readers.h"

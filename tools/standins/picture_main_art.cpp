@@ -4,9 +4,10 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <variant>
 
 #include "content/chapter_catalogue.h"
-#include "main_window/hotspot_table.h"
+#include "content/hotspot_table.h"
 #include "qt_support/conversions.h"
 #include "tools/asset_check/chapter_figures.h"
 #include "tools/standins/picture_canvas.h"
@@ -124,10 +125,10 @@ QImage PaintMainArt() {
   // Each painted button covers exactly its hotspot, so a click lands on what the reader sees.
   for (const HotspotEntry& hotspot : Hotspots()) {
     const QRect button = PixelRect(hotspot.rect);
-    if (hotspot.action.kind == HotspotAction::Kind::EndProgram)
-      PaintButton(painter, button, ToQString(ExitWord), 2, 16);
+    if (const auto* chapter = std::get_if<BookPlace>(&hotspot.action))
+      PaintButton(painter, button, ToQString(chapter->Entry().Title), 4, 17);
     else
-      PaintButton(painter, button, ToQString(EntryAt(hotspot.action.chapter)->Title), 4, 17);
+      PaintButton(painter, button, ToQString(ExitWord), 2, 16);
   }
   return page;
 }

@@ -20,11 +20,12 @@ LAYERS = {
     "audio": (("content",), ("QtCore",)),
     "qt_support": (("content",), ANY),
     "learning": (("audio", "content"), ("QtCore",)),
-    # A folder the two windows share goes here, with the layers below the windows, and into both
-    # windows' lists.
-    "chapter_window": (("learning", "audio", "qt_support", "content"), ANY),
-    # The main window opens the chapter and search windows.
-    "main_window": (("chapter_window", "learning", "audio", "qt_support", "content"), ANY),
+    # The windows that both the main window and the chapter windows open: the search, the guide.
+    "shared_windows": (("qt_support", "content"), ANY),
+    "chapter_window": (("shared_windows", "learning", "audio", "qt_support", "content"), ANY),
+    # The main window opens the chapter windows.
+    "main_window": (("chapter_window", "shared_windows", "learning", "audio", "qt_support",
+                     "content"), ANY),
     "app": (ANY, ANY),
 }
 # Not part of the reader: they may include anything.

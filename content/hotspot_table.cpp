@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window/hotspot_table.h"
+#include "content/hotspot_table.h"
 
 namespace nadrasil {
 namespace {
 
-constexpr HotspotAction Open(int chapter) { return {HotspotAction::Kind::OpenChapter, chapter}; }
-constexpr HotspotAction End() { return {HotspotAction::Kind::EndProgram, 0}; }
+// A chapter the book does not have stops the build here.
+constexpr HotspotAction Open(int chapter) { return BookPlace::At(chapter).value(); }
+constexpr HotspotAction End() { return EndProgram{}; }
 
 // Chapters 0-9 down the right-hand column, 10-19 down the left, 20 and 21 under the title, and
 // the exit word below them: each rectangle covers the button painted into the main art.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chapter_window/search_window.h"
+#include "shared_windows/search_window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -13,11 +13,12 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <variant>
 
 #include "content/chapter_catalogue.h"
 #include "qt_support/arabic_menu.h"
 #include "qt_support/conversions.h"
-#include "qt_support/guide_window.h"
+#include "shared_windows/guide_window.h"
 
 namespace nadrasil {
 namespace {
@@ -91,9 +92,15 @@ class MarkedMatchDelegate : public QStyledItemDelegate {
   }
 };
 
-QString TrimmedTitle(int chapter) {
-  const ChapterEntry* entry = EntryAt(chapter);
-  return entry ? ToQString(entry->Title).trimmed() : QString();
+// How a place is named in the list: its chapter's title, then its verse or its line.
+QString PlaceName(const BookPlace& place) {
+  QString name = ToQString(place.Entry().Title).trimmed();
+  const ChapterPlace* within = place.Within() ? &*place.Within() : nullptr;
+  if (const auto* verse = std::get_if<VersePlace>(within))
+    name += QStringLiteral("، ") + QString::fromUtf16(VerseWord).arg(verse->row);
+  else if (const auto* words = std::get_if<CommentaryPlace>(within))
+    name += QStringLiteral("، ") + QString::fromUtf16(LineWord).arg(words->line + 1);
+  return name;
 }
 
 }  // namespace
@@ -134,23 +141,19 @@ SearchWindow::SearchWindow(const ContentStore& store, QWidget* owner)
 
 SearchWindow::~SearchWindow() = default;
 
-std::optional<ChapterRequest> SearchWindow::Choose() {
+std::optional<BookPlace> SearchWindow::Choose() {
   chosen_.reset();
   exec();
   return chosen_;
 }
 
 void SearchWindow::Find() {
-  hits_ = book_.Find(query_->text().toStdU16String());
+  found_.clear();
   places_->clear();
-  for (std::size_t i = 0; i < hits_.size(); ++i) {
-    const BookHit& hit = hits_[i];
-    const SearchSource& source = book_.Source(hit.source);
-    const QString where = source.kind == SearchSource::Kind::Verse
-                              ? QString::fromUtf16(VerseWord).arg(source.row)
-                              : QString::fromUtf16(LineWord).arg(hit.line + 1);
-    const QString prefix =
-        TrimmedTitle(source.chapter) + QStringLiteral("، ") + where + QStringLiteral(": ");
+  for (const BookHit& hit : book_.Find(query_->text().toStdU16String())) {
+    const std::optional<BookPlace> place = book_.PlaceOf(hit);
+    if (!place) continue;
+    const QString prefix = PlaceName(*place) + QStringLiteral(": ");
     // A match far into a long line is shown with a few words before it, not the line's start.
     std::size_t from = 0;
     if (hit.inLine.begin > WordsBeforeMatch) {
@@ -162,35 +165,25 @@ void SearchWindow::Find() {
     const auto before = static_cast<int>(prefix.size() + shown.size()) -
                         static_cast<int>(hit.lineText.size() - from);
     auto* item = new QListWidgetItem(prefix + shown, places_);
-    item->setData(Qt::UserRole, static_cast<qulonglong>(i));
+    item->setData(Qt::UserRole, static_cast<qulonglong>(found_.size()));
+    found_.push_back(*place);
     item->setData(MatchBeginRole, before + static_cast<int>(hit.inLine.begin - from));
     item->setData(MatchEndRole, before + static_cast<int>(hit.inLine.end - from));
   }
   QString count;  // nothing before anything is typed
-  if (!hits_.empty())
-    count = QString::fromUtf16(PlacesFound).arg(hits_.size());
+  if (!found_.empty())
+    count = QString::fromUtf16(PlacesFound).arg(found_.size());
   else if (!query_->text().isEmpty())
     count = QString::fromUtf16(NothingFound);
   count_->setText(count);
   // A screen reader tells the count with the list.
   places_->setAccessibleDescription(count_->text());
-  if (!hits_.empty()) places_->setCurrentRow(0);
+  if (!found_.empty()) places_->setCurrentRow(0);
 }
 
 void SearchWindow::ChooseItem(QListWidgetItem* item) {
   if (!item) return;
-  const BookHit& hit = hits_[item->data(Qt::UserRole).toULongLong()];
-  const SearchSource& source = book_.Source(hit.source);
-  ChapterRequest request{source.chapter, std::nullopt};
-  switch (source.kind) {
-    case SearchSource::Kind::Commentary:
-      request.place = CommentaryPlace{hit.line, hit.inLine.begin, hit.inLine.end};
-      break;
-    case SearchSource::Kind::Verse:
-      request.place = VersePlace{source.row};
-      break;
-  }
-  chosen_ = request;
+  chosen_ = found_[item->data(Qt::UserRole).toULongLong()];
   accept();
 }
 

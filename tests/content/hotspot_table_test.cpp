@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window/hotspot_table.h"
+#include "content/hotspot_table.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <variant>
 
 #include "content/chapter_catalogue.h"
 
@@ -15,14 +16,14 @@ bool Overlap(const TwipsRect& a, const TwipsRect& b) {
          b.top < a.top + a.height;
 }
 
-TEST(HotspotTable, EachChapterHotspotBearsItsCatalogueNameAndOpensThatChapter) {
+TEST(HotspotTable, EachChapterHotspotBearsItsCatalogueNameAndOpensThatWholeChapter) {
   std::set<int> chapters;
   for (const HotspotEntry& hotspot : Hotspots()) {
-    if (hotspot.action.kind != HotspotAction::Kind::OpenChapter) continue;
-    const ChapterEntry* entry = EntryAt(hotspot.action.chapter);
-    ASSERT_NE(entry, nullptr) << hotspot.name;
-    EXPECT_EQ(hotspot.name, entry->HotspotName);
-    chapters.insert(hotspot.action.chapter);
+    const auto* chapter = std::get_if<BookPlace>(&hotspot.action);
+    if (!chapter) continue;
+    EXPECT_EQ(hotspot.name, EntryAt(chapter->Chapter())->HotspotName);
+    EXPECT_EQ(chapter->Within(), std::nullopt) << hotspot.name;
+    chapters.insert(chapter->Chapter());
   }
   EXPECT_EQ(chapters.size(), static_cast<std::size_t>(ChapterCount));
 }
@@ -30,7 +31,7 @@ TEST(HotspotTable, EachChapterHotspotBearsItsCatalogueNameAndOpensThatChapter) {
 TEST(HotspotTable, Label23AloneEndsTheProgram) {
   int enders = 0;
   for (const HotspotEntry& hotspot : Hotspots())
-    if (hotspot.action.kind == HotspotAction::Kind::EndProgram) {
+    if (std::holds_alternative<EndProgram>(hotspot.action)) {
       ++enders;
       EXPECT_EQ(hotspot.name, "Label23");
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The search window as a reader uses it: typing, reading the places found, choosing one; and the
 // chapter window it leads to, opened at the place.
-#include "chapter_window/search_window.h"
+#include "shared_windows/search_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <string>
 #include <variant>
 
+#include "chapter_window/chapter_window.h"
 #include "chapter_window/commentary_box.h"
 #include "chapter_window/verse_picture.h"
 #include "content/chapter_catalogue.h"
@@ -113,10 +114,10 @@ void Type(QWidget* field, const QString& text) {
 class SearchWindowTest : public ::testing::Test {
  protected:
   // Types into a fresh search window, lets `inspect` look, then presses `key` in the field.
-  std::optional<ChapterRequest> TypeAndPress(const QString& typed, Qt::Key key,
-                                             const std::function<void(SearchWindow&)>& inspect) {
+  std::optional<BookPlace> TypeAndPress(const QString& typed, Qt::Key key,
+                                        const std::function<void(SearchWindow&)>& inspect) {
     SearchWindow window(store_, nullptr);
-    std::optional<ChapterRequest> chosen;
+    std::optional<BookPlace> chosen;
     WithModalWindow([&] { chosen = window.Choose(); },
                     [&](QWidget*) {
                       EXPECT_TRUE(QTest::qWaitFor([&] { return window.QueryField()->hasFocus(); }));
@@ -141,9 +142,9 @@ TEST_F(SearchWindowTest, ListsEachPlaceWithItsChapterAndLineAndChoosesOneWithEnt
     EXPECT_TRUE(first.contains(WordInBook)) << first.toStdString();
   });
   ASSERT_TRUE(chosen.has_value());
-  EXPECT_EQ(chosen->chapter, 3);
-  ASSERT_TRUE(chosen->place.has_value());
-  const auto* place = std::get_if<CommentaryPlace>(&*chosen->place);
+  EXPECT_EQ(chosen->Chapter(), 3);
+  ASSERT_TRUE(chosen->Within().has_value());
+  const auto* place = std::get_if<CommentaryPlace>(&*chosen->Within());
   ASSERT_NE(place, nullptr);
   EXPECT_EQ(place->line, 1);
   EXPECT_EQ(place->end - place->begin, static_cast<std::size_t>(WordInBook.size()));
@@ -166,7 +167,7 @@ TEST_F(SearchWindowTest, AChapterOpenedAtAPlaceShowsItSelectedInViewWithTheFocus
   const auto chosen = TypeAndPress(WordTyped, Qt::Key_Return, {});
   ASSERT_TRUE(chosen.has_value());
   ChapterWindow chapter(store_, output_);
-  WithModalWindow([&] { chapter.Open(chosen->chapter, nullptr, chosen->place); },
+  WithModalWindow([&] { chapter.Open(*chosen, nullptr); },
                   [&](QWidget* window) {
                     auto* box = window->findChild<CommentaryBox*>();
                     ASSERT_NE(box, nullptr);
@@ -196,9 +197,9 @@ TEST_F(SearchWindowTest, AVerseFoundOpensOutlinedAndNamedUntilTheNextPlay) {
           ADD_FAILURE() << "not listed: " << place.toStdString();
         });
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(chosen->chapter, hit.chapter);
-    ASSERT_TRUE(chosen->place.has_value());
-    const auto* verse = std::get_if<VersePlace>(&*chosen->place);
+    EXPECT_EQ(chosen->Chapter(), hit.chapter);
+    ASSERT_TRUE(chosen->Within().has_value());
+    const auto* verse = std::get_if<VersePlace>(&*chosen->Within());
     ASSERT_NE(verse, nullptr);
     EXPECT_EQ(verse->row, hit.row);
 
@@ -211,7 +212,7 @@ TEST_F(SearchWindowTest, AVerseFoundOpensOutlinedAndNamedUntilTheNextPlay) {
       return window->findChild<QWidget*>("Image1")->grab().toImage().convertToFormat(
           QImage::Format_RGB32);
     };
-    WithModalWindow([&] { chapter.Open(chosen->chapter, nullptr, chosen->place); },
+    WithModalWindow([&] { chapter.Open(*chosen, nullptr); },
                     [&](QWidget* window) {
                       QWidget* control = window->findChild<QWidget*>("OLE1");
                       ASSERT_NE(control, nullptr);
@@ -229,7 +230,7 @@ TEST_F(SearchWindowTest, AVerseFoundOpensOutlinedAndNamedUntilTheNextPlay) {
                       EXPECT_EQ(told->text(QAccessible::Description).toStdString(),
                                 howToPlay.toStdString());
                     });
-    WithModalWindow([&] { chapter.Open(chosen->chapter, nullptr); },
+    WithModalWindow([&] { chapter.Open(BookPlace::At(chosen->Chapter()).value(), nullptr); },
                     [&](QWidget* window) {
                       EXPECT_TRUE(shown(window) == stored) << "the stored picture on reopening";
                     });
@@ -260,7 +261,7 @@ TEST(FoundVerseOutline, EveryVerseRowOfTheBookIsOutlinedClearOfItsInk) {
 // is left for.
 TEST_F(SearchWindowTest, CtrlFInAChapterWindowLeavesItForThePlaceChosen) {
   ChapterWindow chapter(store_, output_);
-  std::optional<ChapterRequest> request;
+  std::optional<BookPlace> request;
   QString searchTitle;
   bool asked = false;
   // Keys are sent from a timer of their own: the search window's modal loop, which Ctrl+F starts,
@@ -289,11 +290,11 @@ TEST_F(SearchWindowTest, CtrlFInAChapterWindowLeavesItForThePlaceChosen) {
     while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
   safety.start(10000);
-  request = chapter.Open(7, nullptr);
+  request = chapter.Open(BookPlace::At(7).value(), nullptr);
   EXPECT_EQ(searchTitle, QString::fromUtf16(u"بحث"));
   ASSERT_TRUE(request.has_value());
-  EXPECT_EQ(request->chapter, 3);
-  EXPECT_TRUE(request->place.has_value());
+  EXPECT_EQ(request->Chapter(), 3);
+  EXPECT_TRUE(request->Within().has_value());
 }
 
 }  // namespace

@@ -3,19 +3,20 @@
 
 #include <array>
 #include <string_view>
+#include <variant>
 
+#include "content/book_place.h"
 #include "content/twips.h"
 
 namespace nadrasil {
 
-// What a click on a hotspot does: open a chapter's window, or end the program.
-struct HotspotAction {
-  enum class Kind { OpenChapter, EndProgram };
-  Kind kind = Kind::OpenChapter;
-  int chapter = 0;  // for OpenChapter only
-
-  friend bool operator==(const HotspotAction&, const HotspotAction&) = default;
+// A click on the exit hotspot: the program ends.
+struct EndProgram {
+  friend bool operator==(EndProgram, EndProgram) = default;
 };
+
+// What a click on a hotspot does: open a chapter's window, or end the program.
+using HotspotAction = std::variant<BookPlace, EndProgram>;
 
 // One clickable rectangle over the painted table of contents, in twips from the client area's
 // top-left corner.

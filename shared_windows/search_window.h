@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "chapter_window/chapter_window.h"
+#include "content/book_place.h"
 #include "content/book_search.h"
 #include "content/content_store.h"
 
@@ -28,8 +28,8 @@ class SearchWindow : public QDialog {
   SearchWindow(const ContentStore& store, QWidget* owner);
   ~SearchWindow() override;
 
-  // Shows the window modally; returns the chapter and the place in it that the reader chose.
-  std::optional<ChapterRequest> Choose();
+  // Shows the window modally; returns the place that the reader chose.
+  std::optional<BookPlace> Choose();
 
   // The field typed into and the list of places, for tests.
   QLineEdit* QueryField() const { return query_; }
@@ -43,11 +43,11 @@ class SearchWindow : public QDialog {
   void ChooseItem(QListWidgetItem* item);
 
   SearchableBook book_;
-  std::vector<BookHit> hits_;
+  std::vector<BookPlace> found_;  // the place of each item listed
   QLineEdit* query_;
   QLabel* count_;
   QListWidget* places_;
-  std::optional<ChapterRequest> chosen_;
+  std::optional<BookPlace> chosen_;
 };
 
 // Ctrl+F in the window runs `search` (which opens the search window over it).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qt_support/guide_window.h"
+#include "shared_windows/guide_window.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
