@@ -325,10 +325,35 @@ Samples VerseSamples(const Samples& clip, const VerseLine& verse) {
   return Samples(clip.begin() + verse.firstSample, clip.begin() + verse.lastSample + 1);
 }
 
+// How the verse's samples from `from` to `to` match the padded recording heard from `lag`: half a
+// second at a time, and passing when most pieces match, since on a loaded machine the sound server
+// now and then drops a few milliseconds, which spoils one piece, not the verse.
+bool PiecesMatch(const Samples& verse, std::size_t from, std::size_t to, const Samples& padded,
+                 std::size_t lag) {
+  std::vector<double> pieces;
+  for (std::size_t at = from; at + Rate / 2 <= to; at += Rate / 2) {
+    const std::span<const std::int16_t> piece(verse.data() + at, Rate / 2);
+    if (RootMeanSquare(piece) < RootMeanSquare(verse) / 10) continue;  // a pause
+    pieces.push_back(Correlation(piece, {padded.data() + lag + at, Rate / 2}));
+  }
+  std::vector<double> sorted = pieces;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  const auto good = std::count_if(pieces.begin(), pieces.end(),
+                                  [](double c) { return c >= RequiredCorrelation; });
+  std::printf("the verse's %.3f to %.3f s: half-seconds: median %.4f, %td of %zu at %.1f or more\n",
+              double(from) / Rate, double(to) / Rate, median, good, pieces.size(),
+              RequiredCorrelation);
+  if (pieces.empty() || median < RequiredCorrelation ||
+      double(good) < 0.8 * double(pieces.size())) {
+    std::printf("FAIL: the recording does not match the verse\n");
+    return false;
+  }
+  return true;
+}
+
 // Finds the verse in the padded recording at the best lag from `from` on and before `to`, and
-// returns where it starts in the recording. A verse is matched half a second at a time at that
-// lag, and passes when most pieces match: on a loaded machine the sound server now and then drops
-// a few milliseconds, which spoils one piece, not the verse.
+// returns where it starts in the recording.
 std::optional<std::size_t> MatchVerse(const Samples& verse, const Samples& padded,
                                       std::size_t recordedSize, std::size_t from = 0,
                                       std::size_t to = SIZE_MAX) {
@@ -338,34 +363,17 @@ std::optional<std::size_t> MatchVerse(const Samples& verse, const Samples& padde
     std::printf("FAIL: the verse does not lie whole in the recording\n");
     return std::nullopt;
   }
-  std::vector<double> pieces;
-  for (std::size_t at = 0; at + Rate / 2 <= verse.size(); at += Rate / 2) {
-    const std::span<const std::int16_t> piece(verse.data() + at, Rate / 2);
-    if (RootMeanSquare(piece) < RootMeanSquare(verse) / 10) continue;  // a pause
-    pieces.push_back(Correlation(piece, {padded.data() + match.lag + at, Rate / 2}));
-  }
-  std::vector<double> sorted = pieces;
-  std::sort(sorted.begin(), sorted.end());
-  const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-  const auto good = std::count_if(pieces.begin(), pieces.end(),
-                                  [](double c) { return c >= RequiredCorrelation; });
-  std::printf(
-      "verse at %.3f s: correlation %.4f whole; half-seconds: median %.4f, %td of %zu at "
-      "%.1f or more\n",
-      double(match.lag - SilencePadding) / Rate, match.correlation, median, good, pieces.size(),
-      RequiredCorrelation);
-  if (pieces.empty() || median < RequiredCorrelation ||
-      double(good) < 0.8 * double(pieces.size())) {
-    std::printf("FAIL: the recording does not match the verse\n");
-    return std::nullopt;
-  }
+  std::printf("verse at %.3f s: correlation %.4f whole; ",
+              double(match.lag - SilencePadding) / Rate, match.correlation);
+  if (!PiecesMatch(verse, 0, verse.size(), padded, match.lag)) return std::nullopt;
   return match.lag - SilencePadding;
 }
 
 // Whether the sound heard in the recording from `begin` to `end` starts and ends where the
 // verse's own sound does, the verse heard from `start`, within VerseEdgeTolerance.
 bool HeardAsVerse(const Samples& verse, const Samples& recorded, std::size_t start,
-                  std::size_t begin, std::size_t end) {
+                  std::size_t begin, std::size_t end,
+                  std::optional<std::size_t> resumedStart = {}) {
   using namespace nadrasil::testing;
   const std::vector<double> loudness = Loudness(verse);
   const double threshold = *std::max_element(loudness.begin(), loudness.end()) / 100;
@@ -379,7 +387,7 @@ bool HeardAsVerse(const Samples& verse, const Samples& recorded, std::size_t sta
   const double heardFirst = double(begin) + heard.front();
   const double heardLast = double(begin) + heard.back();
   const double ownFirst = double(start) + own.front();
-  const double ownLast = double(start) + own.back();
+  const double ownLast = double(resumedStart.value_or(start)) + own.back();
   std::printf("sound heard %.3f to %.3f s; the verse's own %.3f to %.3f s (%+.1f, %+.1f ms)\n",
               heardFirst / Rate, heardLast / Rate, ownFirst / Rate, ownLast / Rate,
               (heardFirst - ownFirst) * 1000 / Rate, (heardLast - ownLast) * 1000 / Rate);
@@ -564,12 +572,20 @@ int ComparePaused(int chapter, int row, const char* recordingPath) {
     std::printf("FAIL: the verse did not go on from where it was paused\n");
     pass = false;
   }
-  // Without the pause, the recording is the verse alone.
-  Samples joined(recorded.begin(), recorded.begin() + static_cast<std::ptrdiff_t>(pauseStart));
-  joined.insert(joined.end(), recorded.begin() + static_cast<std::ptrdiff_t>(pauseEnd),
-                recorded.end());
-  std::printf("the recording without the pause: ");
-  return FindVerseAlone(verse, joined) && pass ? 0 : 1;
+  // Either side of the pause, the verse's samples at their own lag (the two may lie a fraction of
+  // a sample apart, which alone spoils a correlation of a whole at one lag); around them nothing.
+  if (*before < 0 || lastBefore < 0 || firstAfter < 0 || *after + firstAfter < 0) return 1;
+  const Samples padded = Padded(recorded);
+  pass = PiecesMatch(verse, 0, std::min(std::size_t(lastBefore), verse.size()), padded,
+                     SilencePadding + std::size_t(*before)) &&
+         pass;
+  pass = PiecesMatch(verse, std::size_t(firstAfter), verse.size(), padded,
+                     SilencePadding + std::size_t(*after)) &&
+         pass;
+  pass = HeardAsVerse(verse, recorded, std::size_t(*before), 0, recorded.size(),
+                      std::size_t(*after)) &&
+         pass;
+  return pass ? 0 : 1;
 }
 
 int CompareLossy(int chapter, const char* recordingPath) {
