@@ -10,6 +10,8 @@
 #   recitation_e2e.sh verse-click           NADRASIL COMPARE  (row 2 of chapter 3: that verse alone)
 #   recitation_e2e.sh talqeen-one-row       NADRASIL COMPARE  (chapter 17: the verse, then silence)
 #   recitation_e2e.sh band-follows-verse    NADRASIL COMPARE  (chapter 3 followed: the marked row)
+#   recitation_e2e.sh passage-each-twice    NADRASIL COMPARE  (chapter 2, verses 2-3 practised)
+#   recitation_e2e.sh pause-resume-verse    NADRASIL COMPARE  (row 2 of chapter 3, paused 2 s)
 # Needs DISPLAY (skips without one) and a window manager that places windows where they ask to be
 # (tests/e2e/with_desktop.sh gives both). Uses the display's sound server if it has the null sink
 # "spk", otherwise starts its own; the server-lost case always starts its own, to kill it.
@@ -194,6 +196,37 @@ gaps += sum(not any((x, y) in strong for x in xs) for y in range(top, bottom)
             for xs in (range(edge), range(width - edge, width)))
 print(len(strong), weak, gaps)
 PY
+}
+
+# Screen point "X Y" of a few pixels of the learner's-turn bar on row R of the verse picture: the
+# last 16 pixels of the row, its right-hand end.
+turn_bar_point() {
+  local ox oy x y
+  read -r ox oy < <(client_origin "$chapter_window")
+  read -r x y <<<"$image1"
+  echo $((ox + x + 554 - 10)) $((oy + y + ($1 - 1) * row_height + 14))
+}
+
+# Whether the 4x4 pixels at screen point X Y are all the learner's-turn green, RGB(0,105,55), as
+# far as JPEG-free drawing may stray. Cheap enough to poll a few times a second.
+turn_green_at() {
+  import -window root -crop "4x4+$1+$2" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 |
+    awk '{ n++; if ($1 > 30 || $2 < 75 || $2 > 135 || $3 < 25 || $3 > 85) off++ }
+         END { exit !(n == 16 && off == 0) }'
+}
+
+# Opens the practice dialog with Ctrl+T; it takes the focus, on its first field.
+open_practice_dialog() {
+  local dialog=""
+  xdotool key ctrl+t
+  for _ in $(seq 50); do
+    dialog=$(xdotool search --onlyvisible --pid "$reader_pid" --name "^تدريب\$" 2>/dev/null | head -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "Ctrl+T did not open the practice dialog"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null
+  sleep 0.3
 }
 
 # Whether the picture on the screen is the stored one in every row.
@@ -419,23 +452,85 @@ case "$mode" in
     "$compare" --verse 3 2 "$work/speaker.raw" || fail "the speaker did not hear row 2's verse alone"
     ;;
   talqeen-one-row)
-    # Talqeen of a chapter of one row, from the control's menu (its sixth entry): the verse, then
-    # a silence as long as it while the play goes on.
+    # Talqeen of a chapter of one row, from the control's menu (its sixth entry): the verse alone,
+    # then the learner's turn, a silence with no stream while the row shows the turn's bar, as
+    # long as the verse; then the picture at rest.
     use_null_sink
     read -r first last < <("$compare" --span 17 1) || fail "no verse table for chapter 17"
     start_reader
     open_chapter $hotspot_17
+    stored="$(dirname "$0")/../../assets/verse/17.jpg"
+    read -r bar_x bar_y < <(turn_bar_point 1)
     record_speaker "$work/speaker.raw"
     choose_verb 6
     read -r start end < <(stream_lifetime)
-    sleep 0.5
+    for _ in $(seq 10); do turn_green_at "$bar_x" "$bar_y" && break; sleep 0.03; done
+    turn_green_at "$bar_x" "$bar_y" || fail "no learner's turn on row 1 when the verse's stream ended"
+    give_up=$(awk -v e="$end" -v f="$first" -v l="$last" 'BEGIN { print e + (l - f + 1) / 8000 + 3 }')
+    # The turn ended by the time the first screenshot without its bar was taken.
+    while turn_ended=$(date +%s.%N) && turn_green_at "$bar_x" "$bar_y"; do
+      awk -v g="$give_up" -v n="$turn_ended" 'BEGIN { exit !(n > g) }' && break
+    done
+    turn_green_at "$bar_x" "$bar_y" && fail "the learner's turn did not end"
+    picture_at_rest "$stored" || fail "the picture after the learner's turn is not the stored one"
     stop_recording
     close_chapter_with_esc
     end_reader
-    # The stream lasts the verse and the turn.
-    turn=$(awk -v s="$start" -v e="$end" -v f="$first" -v l="$last" \
-      'BEGIN { print e - s - (l - f + 1) / 8000 }')
-    "$compare" --talqeen 17 "$work/speaker.raw" "$turn" || fail "talqeen was not the verse, then a silence as long"
+    turn=$(awk -v e="$end" -v t="$turn_ended" 'BEGIN { print t - e }')
+    "$compare" --talqeen 17 "$work/speaker.raw" "$turn" ||
+      fail "talqeen was not the verse, then a silent turn as long"
+    ;;
+  passage-each-twice)
+    # Chapter 2's verses 2 and 3 from the practice dialog: each heard twice, each hearing followed
+    # by the learner's turn as long as the verse, no gap, at full speed.
+    use_null_sink
+    read -r first2 last2 < <("$compare" --span 2 2) || fail "no verse table for chapter 2"
+    read -r first3 last3 < <("$compare" --span 2 3)
+    start_reader
+    open_chapter $hotspot_2
+    open_practice_dialog
+    # The last verse first, from the list of the first (a last verse before the first moves the
+    # first, not the other way round): verse 3, then verse 2 as the first.
+    xdotool key Tab Home Down Down shift+Tab Home Down
+    # Tab selects a number box's whole number, which typing replaces.
+    xdotool key Tab Tab && xdotool type 2
+    xdotool key Tab && xdotool type 0
+    xdotool key Tab Home Down
+    xdotool key Tab && xdotool type 0
+    xdotool key Tab Home Down Down
+    record_speaker "$work/speaker.raw"
+    xdotool key Return
+    # Each verse and its turn twice, and a little for each hearing's stream to start.
+    sleep "$(awk -v a="$first2" -v b="$last2" -v c="$first3" -v d="$last3" \
+      'BEGIN { print 4 * (b - a + 1 + d - c + 1) / 8000 + 2.5 }')"
+    stop_recording
+    close_chapter_with_esc
+    end_reader
+    "$compare" --passage 2 2 3 2 "$work/speaker.raw" ||
+      fail "the speaker did not hear verses 2 and 3 twice each, each followed by the learner's turn"
+    ;;
+  pause-resume-verse)
+    # Row 2 of chapter 3 clicked, paused with Space on the recitation control after a second and
+    # a half, resumed two seconds later: the verse whole, once, a pause inside it.
+    use_null_sink
+    read -r first last < <("$compare" --span 3 2) || fail "no verse table for chapter 3"
+    start_reader
+    open_chapter $hotspot_3
+    record_speaker "$work/speaker.raw"
+    click_in "$chapter_window" $(verse_row_point 2)
+    clicked=$(date +%s.%N)
+    # The picture takes no focus: it stays on the back button, two Tabs before the control.
+    xdotool key Tab Tab
+    sleep "$(awk -v c="$clicked" -v n="$(date +%s.%N)" 'BEGIN { print 1.5 - (n - c) }')"
+    xdotool key space
+    sleep 2
+    xdotool key space
+    sleep "$(awk -v f="$first" -v l="$last" 'BEGIN { print (l - f + 1) / 8000 - 1.5 + 1.5 }')"
+    stop_recording
+    close_chapter_with_esc
+    end_reader
+    "$compare" --paused 3 2 "$work/speaker.raw" ||
+      fail "the speaker did not hear row 2's verse once, paused and resumed where it stopped"
     ;;
   band-follows-verse)
     # Chapter 3 followed along: in the middle of each verse's span by the table, a mark that stands

@@ -8,6 +8,8 @@
 //   recitation_recording_compare --span CHAPTER ROW       prints the verse's first and last sample
 //   recitation_recording_compare --verse CHAPTER ROW RECORDING.raw
 //   recitation_recording_compare --talqeen CHAPTER RECORDING.raw TURN_SECONDS
+//   recitation_recording_compare --passage CHAPTER FIRST_ROW LAST_ROW TIMES RECORDING.raw
+//   recitation_recording_compare --paused CHAPTER ROW RECORDING.raw
 //   recitation_recording_compare --lossy CHAPTER RECORDING.raw
 //   recitation_recording_compare --slow-lossy CHAPTER RECORDING.raw
 // The recording passes when, at the lag where it best matches the decoded clip, it holds every
@@ -24,7 +26,11 @@
 // --verse asks for that verse's samples of the clip, and nothing else: the sound heard starts and
 // ends where the verse's own sound does, within 60 ms. --talqeen asks the same of a one-row
 // chapter's verse and for silence after it, and that TURN_SECONDS (the measured time from the
-// verse's end to the end of the play) is the verse's length within 10 per cent.
+// verse's end to the end of the learner's turn) is the verse's length within 0.3 s.
+// --passage asks for each verse of the rows, TIMES hearings of one before the next's, each as
+// --verse asks (its edges within 60 ms of the sound heard around it), and after each a silence as
+// long as that verse within 150 ms. --paused asks for the verse alone with one pause of 1.5 s or
+// more inside it, the verse going on after it from the sample it stopped at, within 10 ms.
 // --lossy is for a sound path that loses pieces on a busy machine (Wine's): each audible
 // quarter-second of the clip is looked for on its own, in order, up to a second from where the one
 // before it was found; at least three quarters of them, the first and the last among them, must be
@@ -32,6 +38,7 @@
 // quarter of a second.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +47,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/content_store.h"
@@ -65,7 +73,18 @@ constexpr std::size_t LossyTimingTolerance = Rate / 4;
 constexpr std::size_t SlowTimingTolerance = Rate * 3 / 100;
 constexpr double SlowStretch = 4.0 / 3.0;
 constexpr std::size_t VerseEdgeTolerance = Rate * 60 / 1000;
-constexpr double TurnTolerance = 0.10;
+// The learner's turn is measured on the screen, by screenshots taken a few times a second from
+// the moment the reader's stream is seen gone.
+constexpr double TurnToleranceSeconds = 0.3;
+// A silence after a verse of a passage: the turn, and the next verse's stream starting, which
+// takes the sound server up to a tenth of a second or so on a loaded machine.
+constexpr std::size_t PassageTurnTolerance = Rate * 150 / 1000;
+// A resumed verse goes on from the sample the pause held, give or take the sound server's
+// reckoning of what had reached the speaker.
+constexpr std::size_t JoinTolerance = Rate * 10 / 1000;
+constexpr std::size_t ShortestPause = Rate * 3 / 2;
+// Silence as the speaker's monitor delivers it: nothing at all, or a rounding away from it.
+constexpr int SilentLevel = 2;
 constexpr double PitchTolerance = 0.02;
 constexpr double SpectrumToleranceDecibels = 1.5;
 // The sound server resamples to the sink's rate and back for its monitor, and that takes about
@@ -100,14 +119,16 @@ struct Match {
   double correlation = -1;
 };
 
-// Tries every lag from `from` on at which the whole clip lies inside the recording.
-Match BestMatch(const Samples& clip, const Samples& recording, std::size_t from = 0) {
+// Tries every lag from `from` on, and before `to`, at which the whole clip lies inside the
+// recording.
+Match BestMatch(std::span<const std::int16_t> clip, const Samples& recording, std::size_t from = 0,
+                std::size_t to = SIZE_MAX) {
   const double clipEnergy = static_cast<double>(Dot(clip, clip));
   if (from + clip.size() > recording.size()) return {};
   std::int64_t windowEnergy =
       Dot({recording.data() + from, clip.size()}, {recording.data() + from, clip.size()});
   Match best;
-  for (std::size_t lag = from; lag + clip.size() <= recording.size(); ++lag) {
+  for (std::size_t lag = from; lag < to && lag + clip.size() <= recording.size(); ++lag) {
     if (lag > from) {
       const std::int32_t gone = recording[lag - 1];
       const std::int32_t come = recording[lag + clip.size() - 1];
@@ -304,60 +325,86 @@ Samples VerseSamples(const Samples& clip, const VerseLine& verse) {
   return Samples(clip.begin() + verse.firstSample, clip.begin() + verse.lastSample + 1);
 }
 
-// Finds the verse in the recording and checks that the sound heard is the verse's own, from its
-// first sound to its last. Returns where the verse starts in the recording. A verse is matched
-// half a second at a time at the best lag, and passes when most pieces match: on a loaded machine
-// the sound server now and then drops a few milliseconds, which spoils one piece, not the verse.
-std::optional<std::size_t> FindVerseAlone(const Samples& verse, const Samples& recorded) {
-  using namespace nadrasil::testing;
-  PrintSizes(verse, recorded);
-  const Samples padded = Padded(recorded);
-  const Match match = BestMatch(verse, padded);
-  if (match.lag < SilencePadding || match.lag + verse.size() > SilencePadding + recorded.size()) {
-    std::printf("FAIL: the verse does not lie whole in the recording\n");
-    return std::nullopt;
-  }
+// How the verse's samples from `from` to `to` match the padded recording heard from `lag`: half a
+// second at a time, and passing when most pieces match, since on a loaded machine the sound server
+// now and then drops a few milliseconds, which spoils one piece, not the verse.
+bool PiecesMatch(const Samples& verse, std::size_t from, std::size_t to, const Samples& padded,
+                 std::size_t lag) {
   std::vector<double> pieces;
-  for (std::size_t at = 0; at + Rate / 2 <= verse.size(); at += Rate / 2) {
+  for (std::size_t at = from; at + Rate / 2 <= to; at += Rate / 2) {
     const std::span<const std::int16_t> piece(verse.data() + at, Rate / 2);
     if (RootMeanSquare(piece) < RootMeanSquare(verse) / 10) continue;  // a pause
-    pieces.push_back(Correlation(piece, {padded.data() + match.lag + at, Rate / 2}));
+    pieces.push_back(Correlation(piece, {padded.data() + lag + at, Rate / 2}));
   }
   std::vector<double> sorted = pieces;
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
   const auto good = std::count_if(pieces.begin(), pieces.end(),
                                   [](double c) { return c >= RequiredCorrelation; });
-  std::printf(
-      "verse at %.3f s: correlation %.4f whole; half-seconds: median %.4f, %td of %zu at "
-      "%.1f or more\n",
-      double(match.lag - SilencePadding) / Rate, match.correlation, median, good, pieces.size(),
-      RequiredCorrelation);
+  std::printf("the verse's %.3f to %.3f s: half-seconds: median %.4f, %td of %zu at %.1f or more\n",
+              double(from) / Rate, double(to) / Rate, median, good, pieces.size(),
+              RequiredCorrelation);
   if (pieces.empty() || median < RequiredCorrelation ||
       double(good) < 0.8 * double(pieces.size())) {
     std::printf("FAIL: the recording does not match the verse\n");
+    return false;
+  }
+  return true;
+}
+
+// Finds the verse in the padded recording at the best lag from `from` on and before `to`, and
+// returns where it starts in the recording.
+std::optional<std::size_t> MatchVerse(const Samples& verse, const Samples& padded,
+                                      std::size_t recordedSize, std::size_t from = 0,
+                                      std::size_t to = SIZE_MAX) {
+  const Match match = BestMatch(verse, padded, from, to);
+  if (match.correlation < 0 || match.lag < SilencePadding ||
+      match.lag + verse.size() > SilencePadding + recordedSize) {
+    std::printf("FAIL: the verse does not lie whole in the recording\n");
     return std::nullopt;
   }
-  const std::optional<std::size_t> lag = match.lag;
-  const std::size_t start = *lag - SilencePadding;
+  std::printf("verse at %.3f s: correlation %.4f whole; ",
+              double(match.lag - SilencePadding) / Rate, match.correlation);
+  if (!PiecesMatch(verse, 0, verse.size(), padded, match.lag)) return std::nullopt;
+  return match.lag - SilencePadding;
+}
+
+// Whether the sound heard in the recording from `begin` to `end` starts and ends where the
+// verse's own sound does, the verse heard from `start`, within VerseEdgeTolerance.
+bool HeardAsVerse(const Samples& verse, const Samples& recorded, std::size_t start,
+                  std::size_t begin, std::size_t end,
+                  std::optional<std::size_t> resumedStart = {}) {
+  using namespace nadrasil::testing;
   const std::vector<double> loudness = Loudness(verse);
   const double threshold = *std::max_element(loudness.begin(), loudness.end()) / 100;
   const std::vector<double> own = LoudEdges(verse, threshold);
-  const std::vector<double> heard = LoudEdges(recorded, threshold);
+  const std::vector<double> heard =
+      LoudEdges(std::span(recorded).subspan(begin, end - begin), threshold);
   if (own.empty() || heard.empty()) {
     std::printf("FAIL: nothing loud\n");
-    return std::nullopt;
+    return false;
   }
+  const double heardFirst = double(begin) + heard.front();
+  const double heardLast = double(begin) + heard.back();
   const double ownFirst = double(start) + own.front();
-  const double ownLast = double(start) + own.back();
+  const double ownLast = double(resumedStart.value_or(start)) + own.back();
   std::printf("sound heard %.3f to %.3f s; the verse's own %.3f to %.3f s (%+.1f, %+.1f ms)\n",
-              heard.front() / Rate, heard.back() / Rate, ownFirst / Rate, ownLast / Rate,
-              (heard.front() - ownFirst) * 1000 / Rate, (heard.back() - ownLast) * 1000 / Rate);
-  if (std::abs(heard.front() - ownFirst) > VerseEdgeTolerance ||
-      std::abs(heard.back() - ownLast) > VerseEdgeTolerance) {
+              heardFirst / Rate, heardLast / Rate, ownFirst / Rate, ownLast / Rate,
+              (heardFirst - ownFirst) * 1000 / Rate, (heardLast - ownLast) * 1000 / Rate);
+  if (std::abs(heardFirst - ownFirst) > VerseEdgeTolerance ||
+      std::abs(heardLast - ownLast) > VerseEdgeTolerance) {
     std::printf("FAIL: the sound heard is not the verse's span\n");
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+// Finds the verse in the recording and checks that the sound heard is the verse's own, from its
+// first sound to its last. Returns where the verse starts in the recording.
+std::optional<std::size_t> FindVerseAlone(const Samples& verse, const Samples& recorded) {
+  PrintSizes(verse, recorded);
+  const auto start = MatchVerse(verse, Padded(recorded), recorded.size());
+  if (!start || !HeardAsVerse(verse, recorded, *start, 0, recorded.size())) return std::nullopt;
   return start;
 }
 
@@ -373,10 +420,10 @@ int CompareTalqeen(int chapter, const char* recordingPath, double turnSeconds) {
   const auto start = FindVerseAlone(verse, recorded);
   if (!start) return 1;
   const double verseSeconds = double(verse.size()) / Rate;
-  std::printf("verse %.3f s; the learner's turn %.3f s (%+.1f%%)\n", verseSeconds, turnSeconds,
-              (turnSeconds / verseSeconds - 1) * 100);
+  std::printf("verse %.3f s; the learner's turn %.3f s (%+.0f ms)\n", verseSeconds, turnSeconds,
+              (turnSeconds - verseSeconds) * 1000);
   bool pass = true;
-  if (std::abs(turnSeconds - verseSeconds) > TurnTolerance * verseSeconds) {
+  if (std::abs(turnSeconds - verseSeconds) > TurnToleranceSeconds) {
     std::printf("FAIL: the learner's turn is not as long as the verse\n");
     pass = false;
   }
@@ -388,6 +435,156 @@ int CompareTalqeen(int chapter, const char* recordingPath, double turnSeconds) {
     std::printf("FAIL: the learner's turn is not silent\n");
     pass = false;
   }
+  return pass ? 0 : 1;
+}
+
+int ComparePassage(int chapter, int firstRow, int lastRow, int times, const char* recordingPath) {
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  const Samples recorded = ReadRaw(recordingPath);
+  const Samples padded = Padded(recorded);
+  std::printf("recording: %zu samples (%.3f s)\n", recorded.size(), double(recorded.size()) / Rate);
+  struct Heard {
+    Samples verse;
+    std::size_t start = 0;
+  };
+  std::vector<Heard> hearings;
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int n = 0; n < times; ++n) hearings.push_back({VerseSamples(clip, VerseAt(chapter, row))});
+
+  // The first hearing starts no later than the first sound; each next one after the silence that
+  // follows the one before, looked for from half a second before it is due to a second after.
+  const std::vector<double> sound = nadrasil::testing::LoudEdges(recorded, SilentLevel * 4);
+  if (sound.empty()) {
+    std::printf("FAIL: nothing was heard\n");
+    return 1;
+  }
+  std::size_t from = 0, to = SilencePadding + static_cast<std::size_t>(sound.front()) + 1;
+  for (std::size_t k = 0; k < hearings.size(); ++k) {
+    std::printf("hearing %zu, %zu samples (%.3f s): ", k + 1, hearings[k].verse.size(),
+                double(hearings[k].verse.size()) / Rate);
+    const auto start = MatchVerse(hearings[k].verse, padded, recorded.size(), from, to);
+    if (!start) return 1;
+    hearings[k].start = *start;
+    const std::size_t due = SilencePadding + *start + 2 * hearings[k].verse.size();
+    from = due - Rate / 2;
+    to = due + Rate;
+  }
+
+  bool pass = true;
+  for (std::size_t k = 0; k < hearings.size(); ++k) {
+    const Heard& heard = hearings[k];
+    const std::size_t end = heard.start + heard.verse.size();
+    // Each hearing's own stretch reaches halfway into the silences on either side.
+    const std::size_t begin =
+        k == 0 ? 0 : (hearings[k - 1].start + hearings[k - 1].verse.size() + heard.start) / 2;
+    const std::size_t until =
+        k + 1 == hearings.size() ? recorded.size() : (end + hearings[k + 1].start) / 2;
+    std::printf("hearing %zu: ", k + 1);
+    pass = HeardAsVerse(heard.verse, recorded, heard.start, begin, until) && pass;
+    if (k + 1 == hearings.size()) break;
+    const double silence = double(hearings[k + 1].start) - double(end);
+    const double verseLength = double(heard.verse.size());
+    std::printf("silence after hearing %zu: %.3f s against the verse's %.3f s (%+.1f ms)\n", k + 1,
+                silence / Rate, verseLength / Rate, (silence - verseLength) * 1000 / Rate);
+    if (std::abs(silence - verseLength) > double(PassageTurnTolerance)) {
+      std::printf("FAIL: the silence after hearing %zu is not as long as its verse\n", k + 1);
+      pass = false;
+    }
+  }
+  return pass ? 0 : 1;
+}
+
+// The longest run of silent samples in the recording between its first and last sound: [begin,
+// end).
+std::pair<std::size_t, std::size_t> LongestSilence(const Samples& recorded) {
+  std::size_t first = 0, last = recorded.size();
+  while (first < last && std::abs(int{recorded[first]}) <= SilentLevel) ++first;
+  while (last > first && std::abs(int{recorded[last - 1]}) <= SilentLevel) --last;
+  std::pair<std::size_t, std::size_t> longest{first, first};
+  for (std::size_t at = first; at < last;) {
+    if (std::abs(int{recorded[at]}) > SilentLevel) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < last && std::abs(int{recorded[end]}) <= SilentLevel) ++end;
+    if (end - at > longest.second - longest.first) longest = {at, end};
+    at = end;
+  }
+  return longest;
+}
+
+// Where the verse's first (or last) audible half-second lies in the recording between `from` and
+// `to`, taken as where the verse's first sample would be heard: its lag.
+std::optional<std::ptrdiff_t> VerseLagBy(const Samples& verse, bool head, const Samples& recorded,
+                                         std::size_t from, std::size_t to, const char* which) {
+  constexpr std::size_t Window = Rate / 2;
+  const double meanEnergy = double(Dot(verse, verse)) / double(verse.size());
+  std::optional<std::size_t> at;
+  for (std::size_t w = 0; w + Window <= verse.size(); w += Window / 4) {
+    const std::size_t start = head ? w : verse.size() - Window - w;
+    const std::span<const std::int16_t> window(verse.data() + start, Window);
+    if (double(Dot(window, window)) / Window >= meanEnergy / 10) {
+      at = start;
+      break;
+    }
+  }
+  if (!at || to < from + Window) return std::nullopt;
+  const Match match =
+      BestMatch(std::span(verse).subspan(*at, Window), recorded, from, to - Window + 1);
+  std::printf("%s: the verse's %.3f to %.3f s heard at %.3f s, correlation %.4f\n", which,
+              double(*at) / Rate, double(*at + Window) / Rate, double(match.lag) / Rate,
+              match.correlation);
+  if (match.correlation < RequiredCorrelation) return std::nullopt;
+  return static_cast<std::ptrdiff_t>(match.lag) - static_cast<std::ptrdiff_t>(*at);
+}
+
+int ComparePaused(int chapter, int row, const char* recordingPath) {
+  const Samples clip = DecodeClip(ContentStore().ClipOf(chapter)).samples;
+  const Samples verse = VerseSamples(clip, VerseAt(chapter, row));
+  const Samples recorded = ReadRaw(recordingPath);
+  const auto [pauseStart, pauseEnd] = LongestSilence(recorded);
+  std::printf("longest silence inside the sound: %.3f to %.3f s (%.3f s)\n",
+              double(pauseStart) / Rate, double(pauseEnd) / Rate,
+              double(pauseEnd - pauseStart) / Rate);
+  if (pauseEnd - pauseStart < ShortestPause) {
+    std::printf("FAIL: no pause of %.1f s or more inside the verse\n",
+                double(ShortestPause) / Rate);
+    return 1;
+  }
+  // Where the verse's first sample lies for what was heard before the pause, and after it.
+  const auto before = VerseLagBy(verse, true, recorded, 0, pauseStart, "before the pause");
+  const auto after = VerseLagBy(verse, false, recorded, pauseEnd, recorded.size(), "after it");
+  if (!before || !after) {
+    std::printf("FAIL: the verse was not heard both before and after the pause\n");
+    return 1;
+  }
+  const std::ptrdiff_t lastBefore = static_cast<std::ptrdiff_t>(pauseStart) - *before;
+  const std::ptrdiff_t firstAfter = static_cast<std::ptrdiff_t>(pauseEnd) - *after;
+  const std::ptrdiff_t join = firstAfter - lastBefore;
+  std::printf(
+      "paused at the verse's %.3f s, resumed at %.3f s: %+.1f ms (missing if more, repeated if "
+      "less); the verse held back %.3f s\n",
+      double(lastBefore) / Rate, double(firstAfter) / Rate, double(join) * 1000 / Rate,
+      double(*after - *before) / Rate);
+  bool pass = true;
+  if (std::abs(join) > static_cast<std::ptrdiff_t>(JoinTolerance)) {
+    std::printf("FAIL: the verse did not go on from where it was paused\n");
+    pass = false;
+  }
+  // Either side of the pause, the verse's samples at their own lag (the two may lie a fraction of
+  // a sample apart, which alone spoils a correlation of a whole at one lag); around them nothing.
+  if (*before < 0 || lastBefore < 0 || firstAfter < 0 || *after + firstAfter < 0) return 1;
+  const Samples padded = Padded(recorded);
+  pass = PiecesMatch(verse, 0, std::min(std::size_t(lastBefore), verse.size()), padded,
+                     SilencePadding + std::size_t(*before)) &&
+         pass;
+  pass = PiecesMatch(verse, std::size_t(firstAfter), verse.size(), padded,
+                     SilencePadding + std::size_t(*after)) &&
+         pass;
+  pass = HeardAsVerse(verse, recorded, std::size_t(*before), 0, recorded.size(),
+                      std::size_t(*after)) &&
+         pass;
   return pass ? 0 : 1;
 }
 
@@ -459,6 +656,11 @@ int main(int argc, char** argv) {
     return nadrasil::CompareVerse(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--talqeen")
     return nadrasil::CompareTalqeen(std::atoi(argv[2]), argv[3], std::atof(argv[4]));
+  if (argc == 7 && std::string(argv[1]) == "--passage")
+    return nadrasil::ComparePassage(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                                    std::atoi(argv[5]), argv[6]);
+  if (argc == 5 && std::string(argv[1]) == "--paused")
+    return nadrasil::ComparePaused(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
   if (argc == 4 && std::string(argv[1]) == "--repeated")
     return nadrasil::CompareRepeated(std::atoi(argv[2]), argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--slow")
@@ -468,11 +670,13 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--lossy")
     return nadrasil::CompareLossy(std::atoi(argv[2]), argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: %s [--repeated | --slow | --lossy | --slow-lossy] CHAPTER RECORDING.raw "
-                 "| --seconds CHAPTER | --write CHAPTER OUT | --span CHAPTER ROW | --verse CHAPTER "
-                 "ROW RECORDING.raw | --talqeen CHAPTER RECORDING.raw TURN_SECONDS\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s [--repeated | --slow | --lossy | --slow-lossy] CHAPTER RECORDING.raw "
+        "| --seconds CHAPTER | --write CHAPTER OUT | --span CHAPTER ROW | --verse CHAPTER "
+        "ROW RECORDING.raw | --talqeen CHAPTER RECORDING.raw TURN_SECONDS | --passage CHAPTER "
+        "FIRST_ROW LAST_ROW TIMES RECORDING.raw | --paused CHAPTER ROW RECORDING.raw\n",
+        argv[0]);
     return 2;
   }
   return nadrasil::Compare(std::atoi(argv[1]), argv[2]);
