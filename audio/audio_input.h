@@ -26,7 +26,7 @@ class AudioInput {
   struct Block {
     // How many samples the source has captured since Start before this block's first one: the
     // samples of the earlier blocks, and more where the platform tells of samples lost between
-    // them (the server's buffer overran, say), so that a gap shows.
+    // them (a hole in the sound server's stream, say), so that a gap shows.
     std::uint64_t capturedBefore = 0;
     std::vector<std::int16_t> samples;  // never empty
   };
@@ -42,8 +42,9 @@ class AudioInput {
 
   virtual ~AudioInput() = default;
 
-  // Opens the default source and captures from it, ending whatever capture ran before. The first
-  // block comes a few tens of milliseconds after the source starts giving sound.
+  // Opens the default source and captures from it, ending whatever capture ran before. Blocks
+  // are handed on as the source gives them, every 20 ms or sooner, so that whoever listens keeps
+  // up with the reciter; one holds more than 20 ms only where sound was already waiting.
   virtual void Start(BlockHandler onBlock, FailureHandler onFailure) = 0;
   // Closes the source at once and ends the capture, if any: no report of it comes afterwards,
   // not even a block captured before the call.
