@@ -5,7 +5,7 @@ namespace nadrasil {
 namespace {
 
 Pulse Load() {
-  // Kept for the rest of the run, the sound output's thread runs in it until the program ends.
+  // Kept for the rest of the run: the sound threads run in it until the program ends.
   Pulse pulse;
   NADRASIL_FILL_LIBRARY_TABLE(pulse, "libpulse.so.0", NADRASIL_PULSE_FUNCTIONS);
   return pulse;

@@ -41,12 +41,17 @@ namespace nadrasil {
   F(streamTime, pa_stream_get_time) \
   F(streamLatency, pa_stream_get_latency) \
   F(streamUpdateTimingInfo, pa_stream_update_timing_info) \
+  F(streamConnectRecord, pa_stream_connect_record) \
+  F(streamSetReadCallback, pa_stream_set_read_callback) \
+  F(streamPeek, pa_stream_peek) \
+  F(streamDrop, pa_stream_drop) \
   F(operationUnref, pa_operation_unref)
 // clang-format on
 
-// The functions of the sound server's client library that the sound output calls. The library
-// (and the codecs and network libraries it brings with it) is loaded on the first recitation, not
-// when the program starts: a sitting that plays nothing never needs it.
+// The functions of the sound server's client library that the sound output and the microphone
+// call. The library (and the codecs and network libraries it brings with it) is loaded on the
+// first recitation played or heard, not when the program starts: a sitting that does neither
+// never needs it.
 struct Pulse {
   NADRASIL_PULSE_FUNCTIONS(NADRASIL_LIBRARY_TABLE_MEMBER)
 };

@@ -24,9 +24,13 @@
 #include <vector>
 
 #include "audio/pulse_audio_output.h"
+#include "tests/support/own_sound_server.h"
 
 namespace nadrasil {
 namespace {
+
+using testing::OwnSoundServer;
+using testing::Pactl;
 
 constexpr int Rate = 8000;
 constexpr int Loud = 4000;  // the tone's peaks are 16000; resampling blurs only its edges
@@ -192,58 +196,6 @@ TEST_F(PulseAudioOutputOnSoundServerTest, ReportsTheEndOnceTheLastSampleHasBeenH
   }
 }
 
-// A sound server of the test's own, which the test can take away. The output under test must be
-// made after it, so that its first Play connects here.
-class OwnSoundServer {
- public:
-  OwnSoundServer() {
-    const QString runtime = dir_.path();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime);
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    server_.setProcessEnvironment(environment);
-    server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
-                                 "--disallow-exit", "--load=module-native-protocol-unix",
-                                 "--load=module-null-sink sink_name=own"});
-    hadPrevious_ = qEnvironmentVariableIsSet("PULSE_SERVER");
-    previous_ = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", ("unix:" + runtime + "/pulse/native").toUtf8());
-    QProcess ask;
-    for (int tries = 0; tries < 100 && !ready_; ++tries) {
-      ask.start("pactl", {"info"});
-      ready_ = ask.waitForFinished(2000) && ask.exitCode() == 0;
-      if (!ready_) QTest::qWait(100);
-    }
-  }
-  ~OwnSoundServer() {
-    TakeAway();
-    if (hadPrevious_)
-      qputenv("PULSE_SERVER", previous_);
-    else
-      qunsetenv("PULSE_SERVER");
-  }
-  bool Ready() const { return ready_; }
-  void TakeAway() {
-    server_.kill();
-    server_.waitForFinished(5000);
-  }
-
- private:
-  QTemporaryDir dir_;
-  QProcess server_;
-  QByteArray previous_;
-  bool hadPrevious_ = false;
-  bool ready_ = false;
-};
-
-// Runs pactl on the test's own server; what it prints.
-QByteArray Pactl(const QStringList& arguments) {
-  QProcess pactl;
-  pactl.start("pactl", arguments);
-  pactl.waitForFinished(5000);
-  return pactl.readAllStandardOutput();
-}
-
 // One failure report per Play, also where the output hears of the loss twice (the only speaker
 // goes, ending the stream, then the server goes away), and then no end; a clip heard to its end
 // before the server went has its end reported and no failure. An idle null sink plays out its last
@@ -316,7 +268,9 @@ TEST(PulseAudioOutputLifetimeTest, EndsPromptlyWithAPlayStillUnderWay) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no desktop with a sound server";
   OwnSoundServer server;
   ASSERT_TRUE(server.Ready()) << "the test's own sound server did not start";
-  const auto ourStreams = [] { return Pactl({"list", "short", "sink-inputs"}).count('\n'); };
+  const auto ourStreams = [] {
+    return Pactl({"list", "short", "sink-inputs"}).value_or("").count('\n');
+  };
   auto output = std::make_unique<PulseAudioOutput>();
   bool reported = false;
   output->Play(
