@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMargins>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "content/book_place.h"
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"
+#include "qt_support/window_actions.h"
 
 namespace nadrasil {
 
@@ -49,6 +51,9 @@ class ChapterDialog : public QDialog {
   // Opens the search window over this one, and leaves for the place chosen there, if any.
   void Search();
 
+  // Every key of the window, and the entries of its menus (chapter_actions.cpp).
+  static std::span<const WindowAction<ChapterDialog>> Actions();
+
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,7 +63,6 @@ class ChapterDialog : public QDialog {
   QWidget* Control(std::string_view name) const;
   QWidget* Control(ControlRole role) const;
   QMargins FrameMargins() const;
-  void AddKeys();
 
   const BookPlace chapter_;
   const ChapterEntry& entry_;
