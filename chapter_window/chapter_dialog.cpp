@@ -6,9 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
-#include <QShortcut>
 #include <QWindow>
-#include <array>
 #include <variant>
 
 #include "chapter_window/centring.h"
@@ -23,7 +21,6 @@
 #include "content/colours.h"
 #include "qt_support/conversions.h"
 #include "qt_support/qt_images.h"
-#include "shared_windows/guide_window.h"
 #include "shared_windows/search_window.h"
 
 namespace nadrasil {
@@ -33,19 +30,6 @@ namespace {
 // window has no taskbar button.
 constexpr Qt::WindowFlags ChapterWindowFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
-// The keys that leave for a neighbouring chapter. Arabic reads right to left, so the left arrow
-// goes on to the next chapter.
-struct NeighbourKey {
-  QKeyCombination keys;
-  int step;
-};
-constexpr std::array NeighbourKeys{
-    NeighbourKey{Qt::ControlModifier | Qt::Key_PageDown, +1},
-    NeighbourKey{Qt::ControlModifier | Qt::Key_PageUp, -1},
-    NeighbourKey{Qt::AltModifier | Qt::Key_Left, +1},
-    NeighbourKey{Qt::AltModifier | Qt::Key_Right, -1},
-};
 
 }  // namespace
 
@@ -98,19 +82,7 @@ ChapterDialog::ChapterDialog(const BookPlace& chapter, const ContentStore& store
   for (ControlRole role : FocusOrder()) focusOrder_.push_back(Control(role));
   for (std::size_t i = 1; i < focusOrder_.size(); ++i)
     setTabOrder(focusOrder_[i - 1], focusOrder_[i]);
-  AddKeys();
-}
-
-void ChapterDialog::AddKeys() {
-  for (const NeighbourKey& key : NeighbourKeys) {
-    auto* shortcut = new QShortcut(QKeySequence(key.keys), this);
-    connect(shortcut, &QShortcut::activated, this,
-            [this, step = key.step] { GoToNeighbour(step); });
-  }
-  AddSearchKey(this, [this] { Search(); });
-  auto* practise = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_T), this);
-  connect(practise, &QShortcut::activated, this, [this] { Practise(std::nullopt); });
-  AddGuideKey(this);
+  AddWindowActions(*this, Actions());
 }
 
 CommentaryBox* ChapterDialog::Commentary() const {

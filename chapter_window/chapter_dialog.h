@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMargins>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"
 #include "learning/chapter_practice.h"
+#include "qt_support/window_actions.h"
 
 namespace nadrasil {
 
@@ -56,6 +58,9 @@ class ChapterDialog : public QDialog {
   void KeepPracticeChoiceIn(std::optional<PracticeChoice>& keeper) { lastChoice_ = &keeper; }
   ChapterPractice& Practice() const { return *practice_; }
 
+  // Every key of the window, and the entries of its menus (chapter_actions.cpp).
+  static std::span<const WindowAction<ChapterDialog>> Actions();
+
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,7 +70,6 @@ class ChapterDialog : public QDialog {
   QWidget* Control(std::string_view name) const;
   QWidget* Control(ControlRole role) const;
   QMargins FrameMargins() const;
-  void AddKeys();
 
   const BookPlace chapter_;
   const ChapterEntry& entry_;

@@ -14,10 +14,15 @@
 #include <cmath>
 #include <iterator>
 
+#include "qt_support/window_actions.h"
 #include "shared_windows/guide_window.h"
 
 namespace nadrasil {
 namespace {
+
+// The window's keys besides its fields' own: F1 shows the guide over it, Esc cancels it.
+constexpr WindowAction<PracticeDialog> PracticeActions[] = {GuideAction<PracticeDialog>,
+                                                            DialogCancelKey<PracticeDialog>};
 
 using std::chrono::milliseconds;
 
@@ -182,7 +187,7 @@ PracticeDialog::PracticeDialog(const std::vector<QString>& verseNames,
   connect(timesEach_, &QSpinBox::valueChanged, this, &PracticeDialog::EnableStart);
   connect(timesTogether_, &QSpinBox::valueChanged, this, &PracticeDialog::EnableStart);
   EnableStart();
-  AddGuideKey(this);
+  AddWindowActions(*this, std::span<const WindowAction<PracticeDialog>>(PracticeActions));
   firstVerse_->setFocus();
 }
 

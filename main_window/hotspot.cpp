@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window/hotspot.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <variant>
@@ -43,18 +42,6 @@ void Hotspot::mouseReleaseEvent(QMouseEvent* event) {
       pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click) emit clicked(entry_);
-}
-
-void Hotspot::keyPressEvent(QKeyEvent* event) {
-  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  const int key = event->key();
-  if (modifiers == Qt::NoModifier &&
-      (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-    event->accept();
-    emit activated(entry_);
-    return;
-  }
-  QWidget::keyPressEvent(event);  // the window moves the focus with the other keys
 }
 
 void Hotspot::paintEvent(QPaintEvent*) {

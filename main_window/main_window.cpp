@@ -2,14 +2,12 @@
 #include "main_window/main_window.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 #include <utility>
 #include <variant>
 
 #include "main_window/hotspot.h"
-#include "main_window/hotspot_neighbours.h"
 #include "qt_support/accessible_role.h"
 #include "qt_support/conversions.h"
 #include "qt_support/qt_images.h"
@@ -25,18 +23,40 @@ constexpr Qt::WindowFlags MainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-struct Arrow {
-  int key;
-  ArrowKey arrow;
-};
-constexpr Arrow Arrows[] = {
-    {Qt::Key_Left, ArrowKey::Left},
-    {Qt::Key_Right, ArrowKey::Right},
-    {Qt::Key_Up, ArrowKey::Up},
-    {Qt::Key_Down, ArrowKey::Down},
-};
-
 }  // namespace
+
+std::span<const WindowAction<MainWindow>> MainWindow::Actions() {
+  static constexpr WindowAction<MainWindow> Rows[] = {
+      // The arrows go over the names as the buttons are painted.
+      {.keys = {Qt::Key_Left},
+       .run = [](MainWindow& window) { window.MoveFocus(ArrowKey::Left); },
+       .enabled = NameHasFocus},
+      {.keys = {Qt::Key_Right},
+       .run = [](MainWindow& window) { window.MoveFocus(ArrowKey::Right); },
+       .enabled = NameHasFocus},
+      {.keys = {Qt::Key_Up},
+       .run = [](MainWindow& window) { window.MoveFocus(ArrowKey::Up); },
+       .enabled = NameHasFocus},
+      {.keys = {Qt::Key_Down},
+       .run = [](MainWindow& window) { window.MoveFocus(ArrowKey::Down); },
+       .enabled = NameHasFocus},
+      {.keys = {Qt::Key_Home},
+       .run = [](MainWindow& window) { window.FocusHotspot(0); },
+       .enabled = NameHasFocus},
+      {.keys = {Qt::Key_End},
+       .run = [](MainWindow& window) { window.FocusHotspot(window.hotspots_.size() - 1); },
+       .enabled = NameHasFocus},
+      // What the name with the focus does when clicked.
+      {.keys = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space},
+       .run = [](MainWindow& window) { window.ActivateFocused(); },
+       .enabled = NameHasFocus},
+      // The focus chain goes round the names in reading order, marked as it goes.
+      {.keys = {Qt::Key_Tab, Qt::ShiftModifier | Qt::Key_Tab}},
+      SearchAction<MainWindow>,
+      GuideAction<MainWindow>,
+  };
+  return Rows;
+}
 
 MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
     : QWidget(nullptr, MainWindowFlags),
@@ -69,8 +89,7 @@ MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
     });
     hotspots_.push_back(hotspot);
   }
-  AddSearchKey(this, [this] { Search(); });
-  AddGuideKey(this);
+  AddWindowActions(*this, Actions());
 
   // The client area, not the frame, goes to its fixed place on the screen.
   setGeometry(PixelRect(MainClientOnOpening));
@@ -90,26 +109,23 @@ void MainWindow::paintEvent(QPaintEvent*) {
   painter.drawImage(QPoint(0, 0), art);
 }
 
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+std::optional<std::size_t> MainWindow::FocusedHotspot() const {
   const auto focused = std::ranges::find(hotspots_, focusWidget());
-  if (modifiers != Qt::NoModifier || focused == hotspots_.end()) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  const auto from = static_cast<std::size_t>(focused - hotspots_.begin());
-  if (event->key() == Qt::Key_Home) {
-    FocusHotspot(0);
-  } else if (event->key() == Qt::Key_End) {
-    FocusHotspot(hotspots_.size() - 1);
-  } else if (const auto* arrow = std::ranges::find(Arrows, event->key(), &Arrow::key);
-             arrow != std::end(Arrows)) {
-    FocusHotspot(NeighbourOf(from, arrow->arrow).value_or(from));
-  } else {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  event->accept();
+  if (focused == hotspots_.end()) return std::nullopt;
+  return static_cast<std::size_t>(focused - hotspots_.begin());
+}
+
+bool MainWindow::NameHasFocus(const MainWindow& window) {
+  return window.FocusedHotspot().has_value();
+}
+
+void MainWindow::MoveFocus(ArrowKey arrow) {
+  const std::size_t from = FocusedHotspot().value_or(0);
+  FocusHotspot(NeighbourOf(from, arrow).value_or(from));
+}
+
+void MainWindow::ActivateFocused() {
+  if (const auto focused = FocusedHotspot()) hotspots_[*focused]->Activate();
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

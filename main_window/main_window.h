@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "audio/audio_output.h"
@@ -12,6 +15,8 @@
 #include "content/book_place.h"
 #include "content/content_store.h"
 #include "content/hotspot_table.h"
+#include "main_window/hotspot_neighbours.h"
+#include "qt_support/window_actions.h"
 
 namespace nadrasil {
 
@@ -33,9 +38,10 @@ class MainWindow : public QWidget {
   // Opens the search window and the chapter chosen there, if any.
   void Search();
 
+  static std::span<const WindowAction<MainWindow>> Actions();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
@@ -44,6 +50,10 @@ class MainWindow : public QWidget {
   void OpenChapter(const BookPlace& place);
   void ShowFocusMark(bool show);
   void FocusHotspot(std::size_t index);
+  void MoveFocus(ArrowKey arrow);
+  void ActivateFocused();
+  std::optional<std::size_t> FocusedHotspot() const;
+  static bool NameHasFocus(const MainWindow& window);
 
   std::vector<Hotspot*> hotspots_;  // in the table's order, which is the reading order
   bool focusMarkShown_ = false;

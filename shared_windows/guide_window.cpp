@@ -2,10 +2,8 @@
 #include "shared_windows/guide_window.h"
 
 #include <QContextMenuEvent>
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <cstdint>
@@ -40,16 +38,18 @@ QString GuideText() {
                            static_cast<qsizetype>(bytes.size()));
 }
 
+// The guide's keys: Esc closes it, the text's own keys move and select in it.
+constexpr WindowAction<GuideWindow> GuideActions[] = {DialogCancelKey<GuideWindow>};
+
 }  // namespace
 
-void ShowGuide(QWidget* over) {
-  QDialog guide(over ? over->window() : nullptr);
-  guide.setObjectName("guide");
-  guide.setWindowTitle(QString::fromUtf16(GuideTitle));
-  guide.setLayoutDirection(Qt::RightToLeft);
-  guide.resize(GuideSize);
+GuideWindow::GuideWindow(QWidget* over) : QDialog(over ? over->window() : nullptr) {
+  setObjectName("guide");
+  setWindowTitle(QString::fromUtf16(GuideTitle));
+  setLayoutDirection(Qt::RightToLeft);
+  resize(GuideSize);
 
-  auto* text = new GuidePage(&guide);
+  auto* text = new GuidePage(this);
   text->setObjectName("guideText");
   text->setAccessibleName(QString::fromUtf16(GuideTitle));
   text->setPlainText(GuideText());
@@ -59,22 +59,24 @@ void ShowGuide(QWidget* over) {
   // Read with the arrow keys from the first line, as a page.
   text->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
-  auto* buttons = new QDialogButtonBox(&guide);
+  auto* buttons = new QDialogButtonBox(this);
   QPushButton* close =
       buttons->addButton(QString::fromUtf16(CloseCaption), QDialogButtonBox::RejectRole);
   close->setAutoDefault(false);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &guide, &QDialog::reject);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-  auto* layout = new QVBoxLayout(&guide);
+  auto* layout = new QVBoxLayout(this);
   layout->addWidget(text);
   layout->addWidget(buttons);
   text->setFocus();
-  guide.exec();
+  AddWindowActions(*this, Actions());
 }
 
-void AddGuideKey(QWidget* window) {
-  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
-  QObject::connect(key, &QShortcut::activated, window, [window] { ShowGuide(window); });
+std::span<const WindowAction<GuideWindow>> GuideWindow::Actions() { return GuideActions; }
+
+void ShowGuide(QWidget* over) {
+  GuideWindow guide(over);
+  guide.exec();
 }
 
 }  // namespace nadrasil

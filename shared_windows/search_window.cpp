@@ -3,12 +3,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -135,8 +133,8 @@ SearchWindow::SearchWindow(const ContentStore& store, QWidget* owner)
   connect(query_, &QLineEdit::textChanged, this, &SearchWindow::Find);
   connect(places_, &QListWidget::itemActivated, this, &SearchWindow::ChooseItem);
   query_->installEventFilter(this);
-  AddGuideKey(this);
   query_->setFocus();
+  AddWindowActions(*this, Actions());
 }
 
 SearchWindow::~SearchWindow() = default;
@@ -187,28 +185,35 @@ void SearchWindow::ChooseItem(QListWidgetItem* item) {
   accept();
 }
 
+void SearchWindow::ChooseCurrent() {
+  ChooseItem(places_->currentItem() ? places_->currentItem() : places_->item(0));
+}
+
+bool SearchWindow::HasPlaces() const { return places_->count() > 0; }
+
+std::span<const WindowAction<SearchWindow>> SearchWindow::Actions() {
+  // The field's and the list's own keys edit the query and move along the places.
+  static constexpr WindowAction<SearchWindow> Rows[] = {
+      // In the field or the list alike: the place selected in the list, or the first.
+      {.keys = {Qt::Key_Return, Qt::Key_Enter},
+       .run = [](SearchWindow& window) { window.ChooseCurrent(); },
+       .enabled = [](const SearchWindow& window) { return window.HasPlaces(); }},
+      {.keys = {Qt::Key_Down},
+       .on = [](const SearchWindow& window) -> QWidget* { return window.query_; },
+       .run = [](SearchWindow& window) { window.places_->setFocus(Qt::TabFocusReason); },
+       .enabled = [](const SearchWindow& window) { return window.HasPlaces(); }},
+      GuideAction<SearchWindow>,
+      DialogCancelKey<SearchWindow>,
+  };
+  return Rows;
+}
+
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == query_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && places_->count() > 0) {
-      ChooseItem(places_->currentItem() ? places_->currentItem() : places_->item(0));
-      return true;
-    }
-    if (key->key() == Qt::Key_Down && places_->count() > 0) {
-      places_->setFocus(Qt::TabFocusReason);
-      return true;
-    }
-  }
   if (watched == query_ && event->type() == QEvent::ContextMenu) {
     ShowStandardMenuRightToLeft(*query_, *static_cast<QContextMenuEvent*>(event));
     return true;
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void AddSearchKey(QWidget* window, std::function<void()> search) {
-  auto* key = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_F), window);
-  QObject::connect(key, &QShortcut::activated, window, std::move(search));
 }
 
 }  // namespace nadrasil

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "content/book_place.h"
 #include "content/book_search.h"
 #include "content/content_store.h"
+#include "qt_support/window_actions.h"
 
 class QLabel;
 class QLineEdit;
@@ -35,12 +36,17 @@ class SearchWindow : public QDialog {
   QLineEdit* QueryField() const { return query_; }
   QListWidget* Places() const { return places_; }
 
+  static std::span<const WindowAction<SearchWindow>> Actions();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Find();
   void ChooseItem(QListWidgetItem* item);
+  // Chooses the place selected in the list, or the first.
+  void ChooseCurrent();
+  bool HasPlaces() const;
 
   SearchableBook book_;
   std::vector<BookPlace> found_;  // the place of each item listed
@@ -50,7 +56,9 @@ class SearchWindow : public QDialog {
   std::optional<BookPlace> chosen_;
 };
 
-// Ctrl+F in the window runs `search` (which opens the search window over it).
-void AddSearchKey(QWidget* window, std::function<void()> search);
+// Ctrl+F in a window opens the search over it: the window's Search().
+template <typename Window>
+constexpr WindowAction<Window> SearchAction{.keys = {Qt::ControlModifier | Qt::Key_F},
+                                            .run = [](Window& window) { window.Search(); }};
 
 }  // namespace nadrasil

@@ -231,7 +231,13 @@ class MainWindowKeyboardTest : public MainWindowTest {
     return window_->focusWidget() ? window_->focusWidget()->objectName() : QString();
   }
 
+  // Keys come to the active window. When a window over the main window closes, the window manager
+  // makes the main window active again; the offscreen platform leaves no window active.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    if (!window_->isActiveWindow()) {
+      window_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&*window_));
+    }
     QTest::keyClick(window_->windowHandle(), key, modifiers);
   }
 
@@ -390,7 +396,8 @@ TEST_F(MainWindowKeyboardTest, CtrlFOpensTheSearchWindowAndEnterOpensThePlaceFou
   probe.setInterval(5);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || !modal->focusWidget() ||
+    // Keys come to it once it is the active window.
+    if (!modal || !modal->isVisible() || !modal->isActiveWindow() ||
         (!order.isEmpty() && order.back() == modal->objectName()))
       return;
     order << modal->objectName();

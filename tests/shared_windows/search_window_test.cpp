@@ -150,6 +150,25 @@ TEST_F(SearchWindowTest, ListsEachPlaceWithItsChapterAndLineAndChoosesOneWithEnt
   EXPECT_EQ(place->end - place->begin, static_cast<std::size_t>(WordInBook.size()));
 }
 
+// Down goes from the field to the list, where the arrows then move along the places; Enter there
+// chooses the place selected.
+TEST_F(SearchWindowTest, DownGoesToTheListWhereTheArrowsMoveAndEnterChoosesThePlaceSelected) {
+  const std::u16string_view common = u"من";
+  const SearchableBook book(BookSearchSources(store_));
+  const std::vector<BookHit> hits = book.Find(common);
+  ASSERT_GE(hits.size(), 3u);
+  const auto chosen =
+      TypeAndPress(QString::fromUtf16(common.data(), static_cast<qsizetype>(common.size())),
+                   Qt::Key_Return, [](SearchWindow& window) {
+                     QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+                     EXPECT_TRUE(window.Places()->hasFocus());
+                     EXPECT_EQ(window.Places()->currentRow(), 0) << "the first place, still";
+                     QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+                     EXPECT_EQ(window.Places()->currentRow(), 1);
+                   });
+  EXPECT_EQ(chosen, book.PlaceOf(hits[1]));
+}
+
 TEST_F(SearchWindowTest, NothingFoundAndNothingTypedListNothingAndChooseNothing) {
   for (const QString& typed : {QString::fromUtf16(u"غيرموجود"), QString()}) {
     const auto chosen = TypeAndPress(typed, Qt::Key_Return, [&](SearchWindow& window) {
@@ -270,7 +289,8 @@ TEST_F(SearchWindowTest, CtrlFInAChapterWindowLeavesItForThePlaceChosen) {
   probe.setInterval(5);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || !modal->focusWidget()) return;
+    // Keys come to it once it is the active window.
+    if (!modal || !modal->isVisible() || !modal->isActiveWindow()) return;
     if (auto* search = qobject_cast<SearchWindow*>(modal)) {
       probe.stop();
       searchTitle = search->windowTitle();
