@@ -466,12 +466,18 @@ case "$mode" in
     read -r start end < <(stream_lifetime)
     for _ in $(seq 10); do turn_green_at "$bar_x" "$bar_y" && break; sleep 0.03; done
     turn_green_at "$bar_x" "$bar_y" || fail "no learner's turn on row 1 when the verse's stream ended"
-    give_up=$(awk -v e="$end" -v f="$first" -v l="$last" 'BEGIN { print e + (l - f + 1) / 8000 + 3 }')
-    # The turn ended by the time the first screenshot without its bar was taken.
-    while turn_ended=$(date +%s.%N) && turn_green_at "$bar_x" "$bar_y"; do
-      awk -v g="$give_up" -v n="$turn_ended" 'BEGIN { exit !(n > g) }' && break
+    give_up=$(awk -v e="$end" -v f="$first" -v l="$last" 'BEGIN { printf "%.3f\n", e + (l - f + 1) / 8000 + 3 }')
+    # The turn ended by the time the first screenshot without its bar was taken, if the bar stays
+    # gone: on a busy machine a screenshot can catch the row while it is being painted.
+    while :; do
+      turn_ended=$(date +%s.%N)
+      if ! turn_green_at "$bar_x" "$bar_y"; then
+        sleep 0.2
+        turn_green_at "$bar_x" "$bar_y" || break
+      fi
+      awk -v g="$give_up" -v n="$turn_ended" 'BEGIN { exit !(n > g) }' &&
+        fail "the learner's turn did not end"
     done
-    turn_green_at "$bar_x" "$bar_y" && fail "the learner's turn did not end"
     picture_at_rest "$stored" || fail "the picture after the learner's turn is not the stored one"
     stop_recording
     close_chapter_with_esc
