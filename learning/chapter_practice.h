@@ -56,6 +56,7 @@ class ChapterPractice : public QObject {
 
   const PracticeSession& Session() const { return session_; }
   VerseCover& Cover() { return cover_; }
+  const VerseCover& Cover() const { return cover_; }
   const std::vector<VerseLine>& Verses() const { return verses_; }
   // The verse line shown on picture row `row`, as an index into Verses().
   std::optional<std::size_t> VerseOfRow(int row) const;
