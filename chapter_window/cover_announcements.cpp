@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chapter_window/cover_announcements.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "chapter_window/verse_menus.h"
 #include "qt_support/announcer.h"
@@ -50,19 +52,22 @@ QString TextOf(VerseCover::Change change, const VerseLine& verse) {
 
 }  // namespace
 
+// The announcer is made on first use: most openings of a chapter hide nothing.
 void AnnounceCoverChanges(ChapterPractice& practice, QWidget& window) {
-  auto* announcer = new Announcer(&window);
-  QObject::connect(&practice.Cover(), &VerseCover::versesChanged, announcer,
-                   [&practice, announcer](VerseCover::Change change, std::size_t verse) {
+  const auto say = [&window,
+                    announcer = std::make_shared<QPointer<Announcer>>()](const QString& text) {
+    if (text.isEmpty()) return;
+    if (!*announcer) *announcer = new Announcer(&window);
+    (*announcer)->Say(text);
+  };
+  QObject::connect(&practice.Cover(), &VerseCover::versesChanged, &window,
+                   [&practice, say](VerseCover::Change change, std::size_t verse) {
                      const auto& verses = practice.Verses();
-                     if (verse >= verses.size()) return;
-                     if (const QString text = TextOf(change, verses[verse]); !text.isEmpty())
-                       announcer->Say(text);
+                     if (verse < verses.size()) say(TextOf(change, verses[verse]));
                    });
   QObject::connect(
-      &practice.Cover(), &VerseCover::commentaryHiddenChanged, announcer, [announcer](bool hidden) {
-        announcer->Say(QString::fromUtf16(hidden ? CommentaryHidden : CommentaryShown));
-      });
+      &practice.Cover(), &VerseCover::commentaryHiddenChanged, &window,
+      [say](bool hidden) { say(QString::fromUtf16(hidden ? CommentaryHidden : CommentaryShown)); });
 }
 
 }  // namespace nadrasil
