@@ -39,6 +39,10 @@ std::span<const WindowAction<ChapterDialog>> ChapterDialog::Actions() {
       // plays), a digit plays that verse, the menu key or Shift+F10 opens its menu.
       {.keys = {Qt::Key_Return, Qt::Key_Enter}, .on = RecitationSquare},
       {.keys = {Qt::Key_Space}, .on = RecitationSquare},
+      // Hiding and revealing the verses, and testing oneself (cover_verbs.cpp): T, H, N, V, A and
+      // C, or the Arabic letters on the same keys.
+      {.keys = {Qt::Key_T, Qt::Key_H, Qt::Key_N, Qt::Key_V, Qt::Key_A}, .on = RecitationSquare},
+      {.keys = {Qt::Key_C}, .on = RecitationSquare},
       {.keys = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5}, .on = RecitationSquare},
       {.keys = {Qt::Key_Menu, Qt::ShiftModifier | Qt::Key_F10}, .on = RecitationSquare},
   };

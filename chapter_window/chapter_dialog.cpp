@@ -78,6 +78,9 @@ ChapterDialog::ChapterDialog(const BookPlace& chapter, const ContentStore& store
   connect(square, &RecitationControl::practiseAsked, this, [this] { Practise(std::nullopt); });
   connect(rows, &VerseRows::practiseAsked, this, [this](std::size_t verse) { Practise(verse); });
   ShowHearingCount(*practice_, *Control(ControlRole::VerseFrame));
+  // The commentary quotes the verses: the learner testing themselves may hide it too.
+  connect(&practice_->Cover(), &VerseCover::commentaryHiddenChanged, Commentary(),
+          &CommentaryBox::SetTextHidden);
 
   for (ControlRole role : FocusOrder()) focusOrder_.push_back(Control(role));
   for (std::size_t i = 1; i < focusOrder_.size(); ++i)
@@ -128,7 +131,8 @@ void ChapterDialog::Practise(std::optional<std::size_t> verse) {
     initial.lastVerse = std::max(initial.lastVerse, *verse);
   }
   std::vector<QString> names;
-  for (const VerseLine& line : verses) names.push_back(VerseName(line));
+  for (std::size_t i = 0; i < verses.size(); ++i)
+    names.push_back(ShownVerseName(verses[i], practice_->Cover().Verses().Of(i)));
   const std::optional<PracticeChoice> choice = PracticeDialog::Ask(names, initial, this);
   if (!choice) return;
   if (lastChoice_) *lastChoice_ = choice;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "chapter_window/commentary_font.h"
 #include "qt_support/arabic_menu.h"
@@ -63,7 +64,7 @@ int WidestLine(const QTextDocument& document) {
 }  // namespace
 
 CommentaryBox::CommentaryBox(const std::u16string& text, QColor ink, QColor face, QWidget* parent)
-    : QTextEdit(parent), zoomStep_(NormalZoom) {
+    : QTextEdit(parent), zoomStep_(NormalZoom), text_(QString::fromStdU16String(text)) {
   setFont(CommentaryFont());
   setLayoutDirection(Qt::RightToLeft);
   QPalette colours = palette();
@@ -84,12 +85,28 @@ CommentaryBox::CommentaryBox(const std::u16string& text, QColor ink, QColor face
   document()->setDefaultTextOption(option);
 
   // CR LF pairs become line breaks; the text's final CR LF leaves an empty last line.
-  setPlainText(QString::fromStdU16String(text));
+  setPlainText(text_);
   MeasureLines();
 
   // Not the I-beam: the box reads as a page, not as a field to type into. Set after the
   // interaction flags, which choose a pointer of their own.
   viewport()->setCursor(Qt::ArrowCursor);
+}
+
+// Emptied rather than painted over, so that neither a screen reader nor a copy gives the text away.
+void CommentaryBox::SetTextHidden(bool hidden) {
+  if (hidden == TextHidden()) return;
+  if (hidden) {
+    hiddenAt_ = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    clear();
+    MeasureLines();
+    return;
+  }
+  const QPoint at = *std::exchange(hiddenAt_, std::nullopt);
+  setPlainText(text_);
+  MeasureLines();
+  horizontalScrollBar()->setValue(at.x());
+  verticalScrollBar()->setValue(at.y());
 }
 
 void CommentaryBox::ZoomIn() { ZoomTo(std::min(zoomStep_ + 1, ZoomFactors.size() - 1)); }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
+#include <QString>
 #include <QTextEdit>
 #include <cstddef>
 #include <optional>
@@ -15,7 +17,9 @@ namespace nadrasil {
 // right and breaks only where the text breaks it; longer lines are reached with the horizontal
 // scroll bar. The user can scroll, select and copy, but not change the text; Enter does nothing.
 // Ctrl with the wheel, plus, minus or 0 steps the text size up, down or back to normal; the lines
-// stay whole at every size. A new box starts at the normal size.
+// stay whole at every size. A new box starts at the normal size. Its text may be hidden while the
+// learner tests themselves, since it quotes the verses: the box stays, empty, and the text comes
+// back where it was left.
 class CommentaryBox : public QTextEdit {
   Q_OBJECT
 
@@ -27,6 +31,9 @@ class CommentaryBox : public QTextEdit {
   void ZoomOut();
   // Back to the commentary's own size.
   void ResetZoom();
+
+  void SetTextHidden(bool hidden);
+  bool TextHidden() const { return hiddenAt_.has_value(); }
 
   // Opens with this stretch selected and scrolled into view, instead of at the first line.
   void ShowOnOpening(const CommentaryPlace& place) { shownOnOpening_ = place; }
@@ -48,6 +55,8 @@ class CommentaryBox : public QTextEdit {
   int wheelAngle_ = 0;  // wheel turns not yet worth a whole step
   int widestLine_ = 0;
   std::optional<CommentaryPlace> shownOnOpening_;
+  QString text_;
+  std::optional<QPoint> hiddenAt_;  // while hidden, where the text was scrolled to
 };
 
 }  // namespace nadrasil

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "chapter_window/cover_verbs.h"
 #include "chapter_window/verse_menus.h"
 #include "qt_support/announcer.h"
 #include "qt_support/arabic_menu.h"
@@ -223,6 +224,7 @@ void RecitationControl::keyPressEvent(QKeyEvent* event) {
       practice_.Play({RecitalKind::OneVerse, *verse});
     return;
   }
+  if (ActOnCoverKey(*event, practice_)) return;
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -243,11 +245,15 @@ void RecitationControl::ShowMenu(QPoint globalPos) {
   pause_->setEnabled(state != PracticeSession::State::Stopped);
   pause_->setText(
       QString::fromUtf16(state == PracticeSession::State::Paused ? ResumeText : PauseText));
+  const auto& verses = practice_.Verses();
+  for (std::size_t i = 0; i < verseMenus_.size(); ++i)
+    verseMenus_[i]->setTitle(ShownVerseName(verses[i], practice_.Cover().Verses().Of(i)));
   menu.popup(RightToLeftMenuPosition(menu, globalPos));
 }
 
 // Made on first use: most openings of a chapter never show it. The whole-clip verbs, the
-// chapter's verse verbs, the pause and the practice of a passage, then a submenu for each verse.
+// chapter's verse verbs, the pause and the practice of a passage, hiding and revealing, then a
+// submenu for each verse.
 QMenu& RecitationControl::Menu() {
   if (verbs_) return *verbs_;
   verbs_ = NewPopupMenu(this);
@@ -262,10 +268,13 @@ QMenu& RecitationControl::Menu() {
   verbs_->addSeparator();
   pause_ =
       verbs_->addAction(QString::fromUtf16(PauseText), this, [this] { practice_.PauseOrResume(); });
-  if (!verses.empty()) {
+  if (!verses.empty())
     verbs_->addAction(QString::fromUtf16(PractiseText), this, &RecitationControl::practiseAsked);
+  verbs_->addSeparator();
+  AddCoverVerbs(*verbs_, practice_);
+  if (!verses.empty()) {
     verbs_->addSeparator();
-    AddVerseSubmenus(*verbs_, verses, recite);
+    verseMenus_ = AddVerseSubmenus(*verbs_, verses, recite);
   }
   return *verbs_;
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "learning/chapter_practice.h"
 #include "learning/verse_mark.h"
@@ -27,7 +28,9 @@ class Announcer;
 //
 // Space pauses what plays and resumes it from the same sample; at rest it plays the whole clip,
 // as Enter does. The menu also holds the chapter's verse verbs, the pause, the practice of a
-// passage, and one submenu per verse; the digit keys play a verse. A screen reader is told, once
+// passage, hiding and revealing verses to test oneself (cover_verbs.h, which names their keys),
+// and one submenu per verse, named without the text of a verse hidden; the digit keys play a
+// verse. A screen reader is told, once
 // each, that the recitation is heard, the number of each verse as it begins to be heard (with the
 // hearing's count in a passage) and as the learner's turn comes, and the note. A verse a search
 // found is named in its description until the next play.
@@ -81,6 +84,7 @@ class RecitationControl : public QFrame, public AccessibleActions {
   QPixmap face_;
   QMenu* verbs_ = nullptr;  // made on first use
   QAction* pause_ = nullptr;
+  std::vector<QMenu*> verseMenus_;      // in the verses' order
   QPointer<QLabel> note_;               // owned by the parent window, beside the square
   QPointer<Announcer> announcer_;       // owned by the parent window; made on first use
   std::optional<VerseMark> announced_;  // the last mark told of, while a verse verb plays

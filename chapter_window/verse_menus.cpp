@@ -28,7 +28,10 @@ constexpr VerseVerb OneVerseVerbs[] = {
     {u"تكرار البيت ببطء",   RecitalKind::OneVerse, Slow, true},
     {u"تلقين ببطء من هذا البيت", RecitalKind::Talqeen, Slow, false},
 };
-constexpr VerseVerb FromThisVerse{u"متابعة من هذا البيت", RecitalKind::FollowAlong, 1, false};
+constexpr VerseVerb FromThisVerse[] = {
+    {u"متابعة من هذا البيت",    RecitalKind::FollowAlong,  1, false},
+    {u"اختبر نفسك من هذا البيت", RecitalKind::TestYourself, 1, false},
+};
 constexpr VerseVerb ChapterVerbs[] = {
     {u"متابعة",      RecitalKind::FollowAlong, 1,    false},
     {u"تلقين",       RecitalKind::Talqeen,     1,    false},
@@ -62,21 +65,23 @@ QMenu* NewPopupMenu(QWidget* parent) {
 void AddVerseVerbs(QMenu& menu, std::size_t verse, const RecitalHandler& recite) {
   AddVerbs(menu, OneVerseVerbs, verse, recite);
   menu.addSeparator();
-  AddVerb(menu, FromThisVerse, verse, recite);
+  for (const VerseVerb& verb : FromThisVerse) AddVerb(menu, verb, verse, recite);
 }
 
 void AddChapterVerbs(QMenu& menu, const RecitalHandler& recite) {
   AddVerbs(menu, ChapterVerbs, 0, recite);
 }
 
-void AddVerseSubmenus(QMenu& menu, std::span<const VerseLine> verses,
-                      const RecitalHandler& recite) {
+std::vector<QMenu*> AddVerseSubmenus(QMenu& menu, std::span<const VerseLine> verses,
+                                     const RecitalHandler& recite) {
+  std::vector<QMenu*> submenus;
   for (std::size_t i = 0; i < verses.size(); ++i) {
-    QMenu* submenu = NewPopupMenu(&menu);
+    QMenu* submenu = submenus.emplace_back(NewPopupMenu(&menu));
     submenu->setTitle(VerseName(verses[i]));
     AddVerseVerbs(*submenu, i, recite);
     menu.addMenu(submenu);
   }
+  return submenus;
 }
 
 QString VerseName(const VerseLine& verse) {
@@ -85,6 +90,21 @@ QString VerseName(const VerseLine& verse) {
   if (first.isEmpty() && second.isEmpty()) return VerseNumberName(verse.row);
   if (first.isEmpty() || second.isEmpty()) return first + second;
   return first + QString::fromUtf16(u"، ") + second;
+}
+
+QString ShownVerseName(const VerseLine& verse, VerseShown shown) {
+  switch (shown) {
+    case VerseShown::Whole:
+      return VerseName(verse);
+    case VerseShown::FirstHalf: {
+      const QString first = QString::fromStdU16String(verse.firstHalf);
+      return (first.isEmpty() ? VerseNumberName(verse.row) : first) +
+             QString::fromUtf16(u"، والشطر الثاني مخفي");
+    }
+    case VerseShown::Hidden:
+      break;
+  }
+  return VerseNumberName(verse.row) + QString::fromUtf16(u" مخفي");
 }
 
 QString HearingCountText(const Hearing& hearing) {

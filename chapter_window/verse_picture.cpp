@@ -80,8 +80,34 @@ void VersePicture::SetFound(std::optional<int> row) {
   if (found_) update(RowRect(*found_));
 }
 
+void VersePicture::SetShown(int row, VerseShown shown) {
+  if (shown == Shown(row)) return;
+  if (shown == VerseShown::Whole) {
+    hidden_.erase(row);
+  } else {
+    hidden_[row] = shown;
+    // In the layout's pixels, whatever the screen's.
+    if (!paper_)
+      paper_.emplace(pixmap().toImage().scaled(VerseImageSize.width, VerseImageSize.height,
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                     rows_);
+  }
+  update(RowRect(row));
+}
+
+VerseShown VersePicture::Shown(int row) const {
+  const auto found = hidden_.find(row);
+  return found == hidden_.end() ? VerseShown::Whole : found->second;
+}
+
 void VersePicture::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
+  for (const auto& [row, shown] : hidden_) {
+    if (!event->rect().intersects(RowRect(row))) continue;
+    QPainter painter(this);
+    if (shown == VerseShown::Hidden) paper_->Cover(painter, row, HalfLine::First, true);
+    paper_->Cover(painter, row, HalfLine::Second, shown == VerseShown::FirstHalf);
+  }
   if (mark_ && event->rect().intersects(RowRect(mark_->row)))
     PaintMark(*this, RowRect(mark_->row), LookOf(mark_->phase));
   if (found_ && event->rect().intersects(RowRect(*found_)))

@@ -3,8 +3,11 @@
 
 #include <QLabel>
 #include <QRect>
+#include <map>
 #include <optional>
 
+#include "chapter_window/verse_paper.h"
+#include "learning/hidden_verses.h"
 #include "learning/verse_mark.h"
 
 namespace nadrasil {
@@ -14,7 +17,9 @@ namespace nadrasil {
 // round it, or, during the learner's turn in talqeen, with a bar at the line's start; the row of
 // a verse a search found has a thinner outline of another colour. Every mark stands out from the
 // row's ground by 3 to 1 at least and lies on the row's rules and margins, never its ink.
-// Unmarked it is exactly the stored picture. Takes no focus.
+// A verse row may be hidden, wholly or its second half-line only, as VersePaper covers a cell; the
+// rules stay, and a mark is drawn over the paper as over the verse. Unmarked and with nothing
+// hidden it is exactly the stored picture. Takes no focus.
 class VersePicture : public QLabel {
   Q_OBJECT
 
@@ -31,6 +36,10 @@ class VersePicture : public QLabel {
 
   // Outlines the row of a verse a search found, or none.
   void SetFound(std::optional<int> row);
+
+  // Hides as much of a verse row as is not shown; repaints it if that changes.
+  void SetShown(int row, VerseShown shown);
+  VerseShown Shown(int row) const;
 
   // The verse row under a point of the widget, 1 for the top row; none beyond the verse rows.
   std::optional<int> RowAt(QPoint point) const;
@@ -53,6 +62,8 @@ class VersePicture : public QLabel {
   std::optional<VerseMark> mark_;
   std::optional<int> found_;
   std::optional<int> pressedRow_;
+  std::map<int, VerseShown> hidden_;  // the rows not wholly shown
+  std::optional<VersePaper> paper_;   // measured when a row is first hidden
 };
 
 }  // namespace nadrasil

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QStringList>
 
+#include "chapter_window/cover_announcements.h"
+#include "chapter_window/cover_verbs.h"
 #include "chapter_window/verse_menus.h"
 #include "chapter_window/verse_picture.h"
 #include "qt_support/arabic_menu.h"
@@ -18,18 +20,21 @@ constexpr double Slow = 0.75;
 
 VerseRows::VerseRows(ChapterPractice& practice, VersePicture& picture)
     : QObject(&picture), practice_(practice), picture_(picture) {
-  const auto& verses = practice.Verses();
-  picture.SetVerseRows(static_cast<int>(verses.size()));
-  QStringList names;
-  for (const VerseLine& verse : verses) names << VerseName(verse);
-  picture.setAccessibleDescription(names.join(QString::fromUtf16(u"؛ ")));
+  picture.SetVerseRows(static_cast<int>(practice.Verses().size()));
+  ShowCover();
+  connect(&practice.Cover(), &VerseCover::versesChanged, this, &VerseRows::ShowCover);
+  AnnounceCoverChanges(practice, *picture.window());
 
   connect(&practice.Session(), &PracticeSession::markChanged, &picture, &VersePicture::SetMark);
   // What plays now is what the picture shows, not a verse found.
   connect(&practice, &ChapterPractice::asked, &picture,
           [&picture] { picture.SetFound(std::nullopt); });
   connect(&picture, &VersePicture::rowClicked, this, [this](int row, bool slowly) {
-    if (const auto verse = practice_.VerseOfRow(row))
+    const auto verse = practice_.VerseOfRow(row);
+    if (!verse) return;
+    if (practice_.Cover().Verses().Of(*verse) != VerseShown::Whole)
+      practice_.Cover().Reveal(*verse);
+    else
       practice_.Play({RecitalKind::OneVerse, *verse, slowly ? Slow : 1.0});
   });
   connect(&picture, &VersePicture::rowMenuRequested, this, &VerseRows::ShowRowMenu);
@@ -45,7 +50,20 @@ void VerseRows::ShowRowMenu(int row, QPoint globalPos) {
   menu->setDefaultAction(menu->actions().front());
   menu->addAction(QString::fromUtf16(PractiseFromHere), this,
                   [this, verse = *verse] { emit practiseAsked(verse); });
+  menu->addSeparator();
+  AddRowCoverVerbs(*menu, practice_, *verse);
   menu->popup(RightToLeftMenuPosition(*menu, globalPos));
+}
+
+void VerseRows::ShowCover() {
+  const auto& verses = practice_.Verses();
+  const HiddenVerses& hidden = practice_.Cover().Verses();
+  QStringList names;
+  for (std::size_t i = 0; i < verses.size(); ++i) {
+    picture_.SetShown(verses[i].row, hidden.Of(i));
+    names << ShownVerseName(verses[i], hidden.Of(i));
+  }
+  picture_.setAccessibleDescription(names.join(QString::fromUtf16(u"؛ ")));
 }
 
 }  // namespace nadrasil

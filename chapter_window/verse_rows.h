@@ -11,9 +11,11 @@ namespace nadrasil {
 
 class VersePicture;
 
-// The verse picture as a view of the chapter's practice: it shows the practice's mark, a click
-// on a row plays that verse (slowly with Shift), and a right click opens the row's menu: the
-// verse verbs, on from it to the end, and the practice of a passage beginning there.
+// The verse picture as a view of the chapter's practice: it shows the practice's mark and the
+// verses the learner hid, a click on a row plays that verse (slowly with Shift), or reveals it
+// when it is hidden, and a right click opens the row's menu: the verse verbs, on from it to the
+// end, testing oneself from it, the practice of a passage beginning there, and hiding and
+// revealing. What the picture tells a screen reader of its verses keeps the hidden ones hidden.
 class VerseRows : public QObject {
   Q_OBJECT
 
@@ -27,6 +29,7 @@ class VerseRows : public QObject {
 
  private:
   void ShowRowMenu(int row, QPoint globalPos);
+  void ShowCover();
 
   ChapterPractice& practice_;
   VersePicture& picture_;

@@ -14,6 +14,9 @@ struct PixelSize {
 inline constexpr PixelSize MainArtSize{573, 449};
 inline constexpr PixelSize VerseImageSize{554, 162};
 inline constexpr int VerseRowHeight = 32;  // each verse row of a verse picture, closed by its rule
+// The rule between a verse row's two half-lines, down the verse rows of a verse picture; the
+// picture's edges are ruled too. Every rule is one pixel wide.
+inline constexpr int VerseMiddleRuleX = 277;
 // The most verse rows a verse picture has room for.
 inline constexpr int VerseRowsAtMost = VerseImageSize.height / VerseRowHeight;  // 5
 inline constexpr PixelSize SpeakerPictureSize{32, 32};

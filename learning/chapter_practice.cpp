@@ -15,15 +15,14 @@ ChapterPractice::ChapterPractice(std::vector<VerseLine> verses, Recording record
       recording_(std::move(recording)),
       decode_(std::move(decode)),
       verses_(std::move(verses)),
-      session_(output, this) {
+      session_(output, this),
+      cover_(verses_.size(), this) {
   connect(&session_, &PracticeSession::stepStarted, this, &ChapterPractice::OnStepStarted);
-  connect(&session_, &PracticeSession::heard, this, [this] {
-    if (std::exchange(wholeClip_, false)) emit wholeRecitationHeard();
-  });
+  connect(&session_, &PracticeSession::heard, this, &ChapterPractice::OnHeard);
   connect(&session_, &PracticeSession::failed, this, &ChapterPractice::cannotPlay);
   for (auto end : {&PracticeSession::stopped, &PracticeSession::finished, &PracticeSession::failed})
     connect(&session_, end, this, [this] {
-      wholeClip_ = inPassage_ = false;
+      wholeClip_ = inPassage_ = testing_ = false;
       if (std::exchange(hearing_, std::nullopt)) emit hearingChanged(std::nullopt);
     });
 }
@@ -31,7 +30,11 @@ ChapterPractice::ChapterPractice(std::vector<VerseLine> verses, Recording record
 // A decoding still running finishes on its own; its result is dropped with the watcher.
 ChapterPractice::~ChapterPractice() = default;
 
-void ChapterPractice::Play(const Recital& recital) { Ask({recital, std::nullopt}); }
+// Testing oneself hides the verses at once, before the recitation is decoded.
+void ChapterPractice::Play(const Recital& recital) {
+  if (recital.kind == RecitalKind::TestYourself) cover_.HideFrom(recital.verse);
+  Ask({recital, std::nullopt});
+}
 
 void ChapterPractice::Practise(const PracticeChoice& choice) { Ask({std::nullopt, choice}); }
 
@@ -112,8 +115,17 @@ void ChapterPractice::Begin(const Request& request) {
   if (plan.steps.empty()) return;
   wholeClip_ = request.recital && request.recital->kind == RecitalKind::WholeClip;
   inPassage_ = request.choice.has_value();
+  testing_ = request.recital && request.recital->kind == RecitalKind::TestYourself;
   if (std::exchange(hearing_, std::nullopt)) emit hearingChanged(std::nullopt);
   session_.Start(clip_, std::move(plan));
+}
+
+void ChapterPractice::OnHeard(std::size_t index) {
+  if (std::exchange(wholeClip_, false)) emit wholeRecitationHeard();
+  if (!testing_) return;
+  const auto* recital = std::get_if<ReciteStep>(&session_.Plan().steps[index]);
+  if (!recital) return;
+  if (const auto verse = VerseOfRow(recital->row)) cover_.RevealHeard(*verse);
 }
 
 void ChapterPractice::OnStepStarted(std::size_t index) {

@@ -13,6 +13,7 @@
 #include "content/verse_table.h"
 #include "learning/practice_plan.h"
 #include "learning/practice_session.h"
+#include "learning/verse_cover.h"
 
 template <typename T>
 class QFutureWatcher;
@@ -28,6 +29,9 @@ namespace nadrasil {
 // cannotPlay when the recitation cannot be decoded or the
 // sound output fails, wholeRecitationHeard once the speaker plays a whole-clip verb, and
 // hearingChanged as a passage's hearings go by (none outside a passage).
+//
+// It also holds what the learner hides of the chapter (Cover). Testing oneself from a verse hides
+// it and the verses after it as it is asked for, and reveals each verse as its recital is heard.
 class ChapterPractice : public QObject {
   Q_OBJECT
 
@@ -51,6 +55,8 @@ class ChapterPractice : public QObject {
   void Stop();
 
   const PracticeSession& Session() const { return session_; }
+  VerseCover& Cover() { return cover_; }
+  const VerseCover& Cover() const { return cover_; }
   const std::vector<VerseLine>& Verses() const { return verses_; }
   // The verse line shown on picture row `row`, as an index into Verses().
   std::optional<std::size_t> VerseOfRow(int row) const;
@@ -71,11 +77,13 @@ class ChapterPractice : public QObject {
   void OnDecoded();
   void Begin(const Request& request);
   void OnStepStarted(std::size_t index);
+  void OnHeard(std::size_t index);
 
   Recording recording_;
   ClipDecoder decode_;
   std::vector<VerseLine> verses_;
   PracticeSession session_;
+  VerseCover cover_;
 
   std::shared_ptr<const PcmClip> clip_;
   QFutureWatcher<std::shared_ptr<const PcmClip>>* decoding_ = nullptr;
@@ -83,6 +91,7 @@ class ChapterPractice : public QObject {
   std::optional<Request> whenDecoded_;
   bool wholeClip_ = false;  // the plan playing is a whole-clip verb
   bool inPassage_ = false;  // the plan playing is a passage
+  bool testing_ = false;    // the plan playing tests the learner: a verse heard is revealed
   std::optional<Hearing> hearing_;
 };
 

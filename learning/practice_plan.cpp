@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "audio/playback.h"
 #include "content/clip_format.h"
@@ -18,14 +19,22 @@ constexpr double TurnFactors[] = {0.0, 1.0, 1.5, 2.0};
 
 using Hearings = std::vector<std::vector<PracticeStep>>;
 
+// The learner's turn at a verse, by how long its span lasts as heard at `speed`; none for
+// TurnLength::None.
+std::optional<TurnStep> TurnAt(const VerseLine& verse, const SampleSpan& span, TurnLength turn,
+                               double speed, Hearing hearing) {
+  const double factor = TurnFactors[static_cast<int>(turn)];
+  if (factor == 0) return std::nullopt;
+  const double heardMs = 1000.0 * double(span.Count()) / ClipSampleRate / speed;
+  return TurnStep{verse.row, milliseconds(std::lround(heardMs * factor)), hearing};
+}
+
 // The verse recited as the `hearing`, and the learner's turn after it.
 void AddVerse(std::vector<PracticeStep>& steps, const VerseLine& verse, const SampleSpan& span,
               const PracticeChoice& choice, Hearing hearing) {
   steps.push_back(ReciteStep{span.first, span.last, verse.row, choice.speed, hearing});
-  const double factor = TurnFactors[static_cast<int>(choice.turn)];
-  if (factor == 0) return;
-  const double heardMs = 1000.0 * double(span.Count()) / ClipSampleRate / choice.speed;
-  steps.push_back(TurnStep{verse.row, milliseconds(std::lround(heardMs * factor)), hearing});
+  if (const auto turn = TurnAt(verse, span, choice.turn, choice.speed, hearing))
+    steps.push_back(*turn);
 }
 
 // Each hearing's steps, in order, before the gaps between them are put in.
@@ -132,8 +141,24 @@ PracticePlan PlanRecital(const Recital& recital, const RecitedChapter& chapter) 
                            .turn = TurnLength::AsTheVerse,
                            .speed = recital.speed},
                           chapter);
+    case RecitalKind::TestYourself:
+      return PlanTestYourself(recital.verse, TurnLength::AsTheVerse, recital.speed, chapter);
   }
   return {};
+}
+
+PracticePlan PlanTestYourself(std::size_t first, TurnLength turn, double speed,
+                              const RecitedChapter& chapter) {
+  PracticePlan plan;
+  if (!OfferedSpeed(speed)) return plan;
+  for (std::size_t i = first; i < chapter.verses.size(); ++i) {
+    const VerseLine& verse = chapter.verses[i];
+    const auto span = RecordedSpan(verse, chapter.recordedSamples);
+    if (!span) continue;
+    if (const auto saying = TurnAt(verse, *span, turn, speed, {})) plan.steps.push_back(*saying);
+    plan.steps.push_back(ReciteStep{span->first, span->last, verse.row, speed, {}});
+  }
+  return plan;
 }
 
 }  // namespace nadrasil

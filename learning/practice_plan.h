@@ -98,10 +98,11 @@ PracticePlan PlanPractice(const PracticeChoice& choice, const RecitedChapter& ch
 
 // The ways of hearing the recitation that a single menu entry, key or click asks for.
 enum class RecitalKind {
-  WholeClip,    // the whole recording, no verse marked
-  OneVerse,     // `verse` alone
-  FollowAlong,  // the recording from `verse` on to its end, each verse marked as it is heard
-  Talqeen,      // each verse from `verse` on, each followed by the learner's turn as long as it
+  WholeClip,     // the whole recording, no verse marked
+  OneVerse,      // `verse` alone
+  FollowAlong,   // the recording from `verse` on to its end, each verse marked as it is heard
+  Talqeen,       // each verse from `verse` on, each followed by the learner's turn as long as it
+  TestYourself,  // each verse from `verse` on, the learner's turn as long as it before it
 };
 
 struct Recital {
@@ -118,5 +119,13 @@ struct Recital {
 // that verse unmarked; from any verse, each verse stays marked through the pause after it. A verse
 // beyond the chapter or the recording gives an empty plan.
 PracticePlan PlanRecital(const Recital& recital, const RecitedChapter& chapter);
+
+// Testing oneself on the verses from `first` to the chapter's last: at each verse the learner's
+// turn comes first, to say it from memory, as long as the verse heard at `speed` by `turn`; then
+// the verse is recited, to check the saying by. With TurnLength::None the recitals are left, as
+// in talqeen without turns. A verse the recording does not reach is left out, as is a speed not
+// among PracticeSpeeds.
+PracticePlan PlanTestYourself(std::size_t first, TurnLength turn, double speed,
+                              const RecitedChapter& chapter);
 
 }  // namespace nadrasil

@@ -28,6 +28,7 @@
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/verse_picture_pixels.h"
+#include "tests/support/window_probes.h"
 
 // Announcements print as text when they differ.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -37,7 +38,11 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace nadrasil {
 namespace {
 
+using testing::Announcements;
+using testing::Choose;
 using testing::FakeAudioOutput;
+using testing::OpenMenu;
+using testing::Texts;
 using Samples = std::vector<std::int16_t>;
 
 constexpr int TwoRows = 3;  // chapter 3 has two verse rows
@@ -52,13 +57,6 @@ const QString PractiseFromHere = QString::fromUtf16(u"تدريب من هذا ا�
 const QString HowToPlay =
     QString::fromUtf16(u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة");
 
-QStringList Texts(const QMenu& menu) {
-  QStringList texts;
-  for (const QAction* action : menu.actions())
-    if (!action->isSeparator()) texts << action->text();
-  return texts;
-}
-
 // How many pixels of picture row `row` (1 for the top) differ between two pictures.
 int ChangedInRow(const QImage& a, const QImage& b, int row) {
   int changed = 0;
@@ -66,28 +64,6 @@ int ChangedInRow(const QImage& a, const QImage& b, int row) {
     for (int x = 0; x < a.width(); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
   return changed;
 }
-
-// What the window announces to assistive technology: the text of each notification as it
-// appears (a screen reader speaks one as it appears), in order.
-class Announcements : public QObject {
- public:
-  Announcements() { qApp->installEventFilter(this); }
-  ~Announcements() override { qApp->removeEventFilter(this); }
-
-  const QStringList& Said() const { return said_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType())
-      if (QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
-          shown && shown->role() == QAccessible::Notification)
-        said_ << shown->text(QAccessible::Name);
-    return false;
-  }
-
- private:
-  QStringList said_;
-};
 
 class VerseVerbsTest : public ::testing::Test {
  protected:
@@ -134,16 +110,6 @@ class VerseVerbsTest : public ::testing::Test {
   bool Hear(std::optional<std::size_t> position, std::optional<VerseMark> expected) {
     output_.SetPlayedPosition(position);
     return QTest::qWaitFor([&] { return picture_->Mark() == expected; }, 1000);
-  }
-  QMenu* OpenMenu(QWidget* on, QPoint at) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, on->mapToGlobal(at));
-    QApplication::sendEvent(on, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  }
-  void Choose(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions())
-      if (action->text() == text) return action->trigger(), menu->close(), void();
-    ADD_FAILURE() << "no entry " << text.toStdString();
   }
 
   const ContentStore store_;
@@ -282,8 +248,12 @@ TEST_F(VerseVerbsTest, MenusListTheVerbsInOrderRightToLeft) {
       QString::fromUtf16(u"تلقين من هذا البيت"), QString::fromUtf16(u"تشغيل البيت ببطء"),
       QString::fromUtf16(u"تكرار البيت ببطء"),   QString::fromUtf16(u"تلقين ببطء من هذا البيت"),
   };
-  const QStringList fromHere{QString::fromUtf16(u"متابعة من هذا البيت")};
-  EXPECT_EQ(Texts(*rowMenu), verseVerbs + fromHere + QStringList{PractiseFromHere});
+  const QStringList fromHere{QString::fromUtf16(u"متابعة من هذا البيت"),
+                             QString::fromUtf16(u"اختبر نفسك من هذا البيت")};
+  const QStringList rowHiding{QString::fromUtf16(u"إخفاء الأبيات"),
+                              QString::fromUtf16(u"إظهار هذا البيت"),
+                              QString::fromUtf16(u"إظهار الأبيات")};
+  EXPECT_EQ(Texts(*rowMenu), verseVerbs + fromHere + QStringList{PractiseFromHere} + rowHiding);
   EXPECT_EQ(rowMenu->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(rowMenu->defaultAction(), rowMenu->actions().front());
   Choose(rowMenu, QString::fromUtf16(u"تكرار البيت"));
@@ -296,10 +266,16 @@ TEST_F(VerseVerbsTest, MenusListTheVerbsInOrderRightToLeft) {
   QMenu* menu = OpenMenu(control_, {4, 4});
   ASSERT_NE(menu, nullptr);
   const QStringList entries = Texts(*menu);
-  ASSERT_EQ(entries.size(), 12);
+  ASSERT_EQ(entries.size(), 18);
   EXPECT_EQ(entries.mid(4, 6),
             (QStringList{QString::fromUtf16(u"متابعة"), Talqeen, QString::fromUtf16(u"متابعة ببطء"),
                          QString::fromUtf16(u"تلقين ببطء"), PauseEntry, Practise}));
+  EXPECT_EQ(
+      entries.mid(10, 6),
+      (QStringList{QString::fromUtf16(u"اختبر نفسك"), QString::fromUtf16(u"إخفاء الأبيات"),
+                   QString::fromUtf16(u"إظهار الشطر التالي"),
+                   QString::fromUtf16(u"إظهار البيت التالي"), QString::fromUtf16(u"إظهار الأبيات"),
+                   QString::fromUtf16(u"إخفاء الشرح")}));
   // A submenu for each verse, named as a screen reader says it, with the verse verbs.
   for (int row = 1; row <= 2; ++row) {
     const QMenu* verse = menu->actions()[menu->actions().size() - 3 + row]->menu();

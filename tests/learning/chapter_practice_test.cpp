@@ -10,6 +10,7 @@
 #include <QTest>
 #include <atomic>
 #include <future>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@
 #include "tests/support/fake_audio_output.h"
 
 namespace nadrasil {
+
+void PrintTo(VerseShown shown, std::ostream* out) {
+  *out << (shown == VerseShown::Hidden ? "hidden" : shown == VerseShown::Whole ? "whole" : "half");
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -120,6 +126,47 @@ TEST_F(ChapterPracticeTest, APassageToldItsHearingsAndSpaceAtRestPlaysTheWholeCl
   practice->PauseOrResume();
   ASSERT_TRUE(WaitForPlays(4));
   EXPECT_EQ(output_.Playing()->samples.size(), 400u);
+}
+
+// Testing oneself hides the verses from the one chosen as it is asked, before the recitation is
+// decoded; the learner's turn at a verse comes before it is played, and the verse comes to light
+// once its recital is heard, not when it is asked of the output. Outside a test, a verse heard
+// stays hidden.
+TEST_F(ChapterPracticeTest, TestingOneselfRevealsEachVerseOnceItsRecitalIsHeard) {
+  auto practice = Make(Counting());
+  const HiddenVerses& hidden = practice->Cover().Verses();
+  std::vector<std::string> marks;  // each mark, and how many clips had been played by then
+  QObject::connect(
+      &practice->Session(), &PracticeSession::markChanged, [&](std::optional<VerseMark> mark) {
+        if (!mark) return;
+        marks.push_back((mark->phase == VersePhase::LearnersTurn ? "turn " : "recited ") +
+                        std::to_string(mark->row) + " after " +
+                        std::to_string(output_.Played().size()) + " plays");
+      });
+  practice->Play({RecitalKind::TestYourself, 0});
+  EXPECT_EQ(hidden.Of(0), VerseShown::Hidden) << "at once";
+  EXPECT_EQ(hidden.Of(1), VerseShown::Hidden);
+  ASSERT_TRUE(WaitForPlays(1));
+  EXPECT_EQ(output_.Playing()->samples, testing::CountingRange(101, 200));
+  EXPECT_EQ(marks, std::vector<std::string>{"turn 1 after 0 plays"});
+  EXPECT_EQ(hidden.Of(0), VerseShown::Hidden) << "asked of the output, not yet heard";
+
+  output_.SetPlayedPosition(3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hidden.Of(0) == VerseShown::Whole; }, 1000));
+  EXPECT_EQ(hidden.Of(1), VerseShown::Hidden);
+  output_.HearLastSample();
+  ASSERT_TRUE(WaitForPlays(2));
+  EXPECT_EQ(output_.Playing()->samples, testing::CountingRange(301, 350));
+  EXPECT_EQ(marks, (std::vector<std::string>{"turn 1 after 0 plays", "recited 1 after 1 plays",
+                                             "turn 2 after 1 plays"}));
+  practice->Stop();
+  EXPECT_EQ(hidden.Of(1), VerseShown::Hidden) << "stopped before it was heard";
+
+  practice->Play({RecitalKind::OneVerse, 1});
+  ASSERT_TRUE(WaitForPlays(3));
+  output_.SetPlayedPosition(3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return practice->Session().Mark().has_value(); }, 1000));
+  EXPECT_EQ(hidden.Of(1), VerseShown::Hidden) << "heard outside a test";
 }
 
 }  // namespace

@@ -175,11 +175,72 @@ TEST(PracticePlanTest, EachRecitalAsAPlan) {
        {RecitalKind::Talqeen, 3, 0.75},
        Recorded,
        {{R{5000, 6599, 4, 0.75, {1, 1}}, T{4, 267ms, {1, 1}}}}},
+      {"testing oneself from the third verse: the learner's turn before each verse",
+       {RecitalKind::TestYourself, 2},
+       Recorded,
+       {{T{3, 50ms, {}}, R{4000, 4399, 3, 1, {}}, T{4, 200ms, {}}, R{5000, 6599, 4, 1, {}}}}},
+      {"testing oneself on the last verse slowly: the turn as long as the slowed verse",
+       {RecitalKind::TestYourself, 3, 0.75},
+       Recorded,
+       {{T{4, 267ms, {}}, R{5000, 6599, 4, 0.75, {}}}}},
+      {"testing oneself where the recording stops inside the last verse",
+       {RecitalKind::TestYourself, 2},
+       5500,
+       {{T{3, 50ms, {}}, R{4000, 4399, 3, 1, {}}, T{4, 63ms, {}}, R{5000, 5499, 4, 1, {}}}}},
+      {"testing oneself from a verse beyond the chapter",
+       {RecitalKind::TestYourself, 4},
+       Recorded,
+       {}},
+      {"testing oneself at a speed not offered", {RecitalKind::TestYourself, 0, 0.6}, Recorded, {}},
   };
   for (const auto& c : cases) {
     const PracticePlan plan = PlanRecital(c.recital, {Verses, c.recorded});
     EXPECT_EQ(plan.steps, c.expected.steps) << c.name;
     EXPECT_EQ(plan.repeats, c.expected.repeats) << c.name;
+  }
+}
+
+// The turn before each verse by the length chosen, the verse heard at the speed chosen.
+TEST(PracticePlanTest, TestingOneselfTakesTheTurnLengthChosen) {
+  const struct {
+    const char* name;
+    std::size_t first;
+    TurnLength turn;
+    double speed;
+    std::size_t recorded;
+    Steps steps;
+  } cases[] = {
+      {"twice the verse at 1.25, from the first verse",
+       0,
+       TurnLength::Twice,
+       1.25,
+       Recorded,
+       {T{1, 160ms, {}}, R{1000, 1799, 1, 1.25, {}}, T{2, 320ms, {}}, R{2000, 3599, 2, 1.25, {}},
+        T{3, 80ms, {}}, R{4000, 4399, 3, 1.25, {}}, T{4, 320ms, {}}, R{5000, 6599, 4, 1.25, {}}}},
+      {"one and a half times the verse at half speed",
+       3,
+       TurnLength::OneAndAHalf,
+       0.5,
+       Recorded,
+       {T{4, 600ms, {}}, R{5000, 6599, 4, 0.5, {}}}},
+      {"no turn: the recitals alone, each a step of its own",
+       1,
+       TurnLength::None,
+       1,
+       Recorded,
+       {R{2000, 3599, 2, 1, {}}, R{4000, 4399, 3, 1, {}}, R{5000, 6599, 4, 1, {}}}},
+      {"a verse wholly beyond the recording left out",
+       1,
+       TurnLength::AsTheVerse,
+       1,
+       4500,
+       {T{2, 200ms, {}}, R{2000, 3599, 2, 1, {}}, T{3, 50ms, {}}, R{4000, 4399, 3, 1, {}}}},
+      {"no verse recorded", 0, TurnLength::AsTheVerse, 1, 500, {}},
+  };
+  for (const auto& c : cases) {
+    const PracticePlan plan = PlanTestYourself(c.first, c.turn, c.speed, {Verses, c.recorded});
+    EXPECT_EQ(plan.steps, c.steps) << c.name;
+    EXPECT_FALSE(plan.repeats) << c.name;
   }
 }
 
