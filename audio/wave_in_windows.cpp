@@ -6,6 +6,8 @@
 #include <mmsystem.h>
 // clang-format on
 
+#include "audio/pcm_wave_format.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -28,13 +30,7 @@ class WindowsWaveIn : public WaveInDevice {
 
   bool Open(int sampleRate, int channels) override {
     if (!event_) return false;
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<WORD>(channels);
-    format.nSamplesPerSec = static_cast<DWORD>(sampleRate);
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = static_cast<WORD>(channels * sizeof(std::int16_t));
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    const WAVEFORMATEX format = PcmWaveFormat(sampleRate, channels);
     const MMRESULT opened = waveInOpen(&handle_, WAVE_MAPPER, &format,
                                        reinterpret_cast<DWORD_PTR>(event_), 0, CALLBACK_EVENT);
     if (opened == MMSYSERR_NOERROR) return true;

@@ -47,8 +47,6 @@ constexpr Verb Verbs[] = {
     {u"تشغيل بطيء", &RecitationControl::PlaySlowly},
 };
 
-constexpr double Slow = 0.75;
-
 // The digit keys, the Arabic-Indic ones included, name verses from 1.
 std::optional<int> DigitOf(const QKeyEvent& event) {
   if (event.text().size() != 1) return std::nullopt;
@@ -98,7 +96,7 @@ void RecitationControl::Activate() { practice_.Play({}); }
 
 void RecitationControl::PlayRepeatedly() { practice_.Play({.repeat = true}); }
 
-void RecitationControl::PlaySlowly() { practice_.Play({.speed = Slow}); }
+void RecitationControl::PlaySlowly() { practice_.Play({.speed = SlowSpeed}); }
 
 void RecitationControl::StopPlaying() { practice_.Stop(); }
 

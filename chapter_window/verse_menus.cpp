@@ -16,17 +16,15 @@ struct VerseVerb {
   bool repeat;
 };
 
-constexpr double Slow = 0.75;
-
 // clang-format off
 // The slow entries follow the ones at the recording's speed, in the same order.
 constexpr VerseVerb OneVerseVerbs[] = {
     {u"تشغيل البيت",        RecitalKind::OneVerse, 1,    false},
     {u"تكرار البيت",        RecitalKind::OneVerse, 1,    true},
     {u"تلقين من هذا البيت", RecitalKind::Talqeen,  1,    false},
-    {u"تشغيل البيت ببطء",   RecitalKind::OneVerse, Slow, false},
-    {u"تكرار البيت ببطء",   RecitalKind::OneVerse, Slow, true},
-    {u"تلقين ببطء من هذا البيت", RecitalKind::Talqeen, Slow, false},
+    {u"تشغيل البيت ببطء",   RecitalKind::OneVerse, SlowSpeed, false},
+    {u"تكرار البيت ببطء",   RecitalKind::OneVerse, SlowSpeed, true},
+    {u"تلقين ببطء من هذا البيت", RecitalKind::Talqeen, SlowSpeed, false},
 };
 constexpr VerseVerb FromThisVerse[] = {
     {u"متابعة من هذا البيت",    RecitalKind::FollowAlong,  1, false},
@@ -35,8 +33,8 @@ constexpr VerseVerb FromThisVerse[] = {
 constexpr VerseVerb ChapterVerbs[] = {
     {u"متابعة",      RecitalKind::FollowAlong, 1,    false},
     {u"تلقين",       RecitalKind::Talqeen,     1,    false},
-    {u"متابعة ببطء", RecitalKind::FollowAlong, Slow, false},
-    {u"تلقين ببطء",  RecitalKind::Talqeen,     Slow, false},
+    {u"متابعة ببطء", RecitalKind::FollowAlong, SlowSpeed, false},
+    {u"تلقين ببطء",  RecitalKind::Talqeen,     SlowSpeed, false},
 };
 // clang-format on
 

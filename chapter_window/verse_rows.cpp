@@ -14,7 +14,6 @@ namespace nadrasil {
 namespace {
 
 const char16_t PractiseFromHere[] = u"تدريب من هذا البيت…";
-constexpr double Slow = 0.75;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ VerseRows::VerseRows(ChapterPractice& practice, VersePicture& picture)
     if (practice_.Cover().Verses().Of(*verse) != VerseShown::Whole)
       practice_.Cover().Reveal(*verse);
     else
-      practice_.Play({RecitalKind::OneVerse, *verse, slowly ? Slow : 1.0});
+      practice_.Play({RecitalKind::OneVerse, *verse, slowly ? SlowSpeed : 1.0});
   });
   connect(&picture, &VersePicture::rowMenuRequested, this, &VerseRows::ShowRowMenu);
 }

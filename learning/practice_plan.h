@@ -70,6 +70,8 @@ enum class TurnLength { None, AsTheVerse, OneAndAHalf, Twice };
 
 // The speeds a learner may choose, the voice at its own pitch.
 inline constexpr double PracticeSpeeds[] = {0.5, 0.75, 1.0, 1.25};
+// The speed of every verb played "slowly" (ببطء).
+inline constexpr double SlowSpeed = 0.75;
 // Hearing counts are held to this many, and gaps to this long.
 inline constexpr int MostHearings = 99;
 inline constexpr std::chrono::milliseconds LongestGap{60'000};
