@@ -79,8 +79,10 @@ std::string_view EventName(FollowEvent::Kind kind) {
   return "?";
 }
 
-RecitationFollower::RecitationFollower(const RecitationReference& reference)
+RecitationFollower::RecitationFollower(const RecitationReference& reference, int firstVerse)
     : reference_(reference) {
+  state_.expected = std::clamp(firstVerse, 0, std::max(0, int(reference.verses.size()) - 1));
+  savedState_ = state_;
   for (std::size_t v = 0; v < reference.verses.size(); ++v) {
     const ReferenceVerse& verse = reference.verses[v];
     first_.push_back(frames_.size());

@@ -30,7 +30,8 @@ std::string_view EventName(FollowEvent::Kind kind);
 // with it (a skip) or stand for the background against which a verse from elsewhere is told.
 class RecitationFollower {
  public:
-  explicit RecitationFollower(const RecitationReference& reference);
+  // `firstVerse` is the verse the learner is expected to begin with (0 = the chapter's first).
+  explicit RecitationFollower(const RecitationReference& reference, int firstVerse = 0);
 
   // Hears the next samples (8000 Hz mono) and appends what it noticed.
   void Listen(std::span<const std::int16_t> samples, std::vector<FollowEvent>& events);
