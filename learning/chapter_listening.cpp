@@ -109,7 +109,7 @@ void ChapterListening::OnReferenceMade() {
 }
 
 void ChapterListening::BeginFollowing() {
-  follower_ = std::make_unique<RecitationFollower>(*reference_);
+  follower_ = std::make_unique<RecitationFollower>(*reference_, int(first_));
   Hear(std::exchange(waiting_, {}));
 }
 
@@ -173,7 +173,7 @@ void ChapterListening::Hear(std::span<const std::int16_t> samples) {
 void ChapterListening::Handle(const FollowEvent& event) {
   using Kind = FollowEvent::Kind;
   // The follower hears the whole chapter: verses before the first listened for are none of this
-  // test's business, and are "skipped" by a learner who starts later.
+  // test's business.
   if (event.verse < 0 || std::size_t(event.verse) < first_) return;
   const auto verse = std::size_t(event.verse);
   if (verse >= recited_.size()) return;
@@ -188,6 +188,9 @@ void ChapterListening::Handle(const FollowEvent& event) {
       emit markChanged(VerseMark{row, VersePhase::Recited});
       return;
     case Kind::End: {
+      // Ended before its first half-line was said, a verse was not recited: the follower took
+      // the learner for elsewhere a moment, or the learner broke off.
+      if (practice_.Cover().Verses().Of(verse) == VerseShown::Hidden && !recited_[verse]) return;
       recited_[verse] = true;
       VerseTally& tally = summary_.verses[verse - first_];
       tally.outcome = tally.prompts > 0 ? VerseOutcome::Prompted : VerseOutcome::Clean;
