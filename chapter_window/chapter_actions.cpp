@@ -43,6 +43,8 @@ std::span<const WindowAction<ChapterDialog>> ChapterDialog::Actions() {
       // C, or the Arabic letters on the same keys.
       {.keys = {Qt::Key_T, Qt::Key_H, Qt::Key_N, Qt::Key_V, Qt::Key_A}, .on = RecitationSquare},
       {.keys = {Qt::Key_C}, .on = RecitationSquare},
+      // Reciting to the program (recite to me): R, or the Arabic letter on the same key.
+      {.keys = {Qt::Key_R}, .on = RecitationSquare},
       {.keys = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5}, .on = RecitationSquare},
       {.keys = {Qt::Key_Menu, Qt::ShiftModifier | Qt::Key_F10}, .on = RecitationSquare},
   };

@@ -34,6 +34,10 @@ const char16_t FoundVerse[] = u"نتيجة البحث: ";
 const char16_t PauseText[] = u"إيقاف مؤقت";
 const char16_t ResumeText[] = u"استئناف";
 const char16_t PractiseText[] = u"تدريب…";
+const char16_t ListenText[] = u"تسميع";
+// Recite to me: R, or the letter on the same key of the usual Arabic layout.
+constexpr int ListenKey = Qt::Key_R;
+constexpr char16_t ListenArabicKey = u'ق';
 
 // The right-button menu's whole-clip verbs, in order; the first entry is the default.
 struct Verb {
@@ -222,6 +226,10 @@ void RecitationControl::keyPressEvent(QKeyEvent* event) {
       practice_.Play({RecitalKind::OneVerse, *verse});
     return;
   }
+  if (event->key() == ListenKey || event->text() == QString(QChar(ListenArabicKey))) {
+    if (!practice_.Verses().empty()) emit listenAsked();
+    return;
+  }
   if (ActOnCoverKey(*event, practice_)) return;
   switch (event->key()) {
     case Qt::Key_Return:
@@ -270,6 +278,8 @@ QMenu& RecitationControl::Menu() {
     verbs_->addAction(QString::fromUtf16(PractiseText), this, &RecitationControl::practiseAsked);
   verbs_->addSeparator();
   AddCoverVerbs(*verbs_, practice_);
+  if (!verses.empty())
+    verbs_->addAction(QString::fromUtf16(ListenText), this, &RecitationControl::listenAsked);
   if (!verses.empty()) {
     verbs_->addSeparator();
     verseMenus_ = AddVerseSubmenus(*verbs_, verses, recite);

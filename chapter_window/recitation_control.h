@@ -33,7 +33,8 @@ class Announcer;
 // verse. A screen reader is told, once
 // each, that the recitation is heard, the number of each verse as it begins to be heard (with the
 // hearing's count in a passage) and as the learner's turn comes, and the note. A verse a search
-// found is named in its description until the next play.
+// found is named in its description until the next play. R (or ق) and the menu's "تسميع" ask to
+// recite to the program.
 class RecitationControl : public QFrame, public AccessibleActions {
   Q_OBJECT
 
@@ -62,6 +63,8 @@ class RecitationControl : public QFrame, public AccessibleActions {
  signals:
   // The learner asked for the practice dialog, from the menu or the key.
   void practiseAsked();
+  // The learner asked to recite to the program from the first verse, from the menu or the key.
+  void listenAsked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
