@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "chapter_window/cover_verbs.h"
 #include "chapter_window/verse_menus.h"
 #include "qt_support/announcer.h"
 #include "qt_support/arabic_menu.h"
@@ -31,26 +30,6 @@ const char16_t VerseRecited[] = u"يُتلى ";
 const char16_t LearnersTurn[] = u"دورك: ";
 // Before the name of a verse a search found.
 const char16_t FoundVerse[] = u"نتيجة البحث: ";
-const char16_t PauseText[] = u"إيقاف مؤقت";
-const char16_t ResumeText[] = u"استئناف";
-const char16_t PractiseText[] = u"تدريب…";
-const char16_t ListenText[] = u"تسميع";
-// Recite to me: R, or the letter on the same key of the usual Arabic layout.
-constexpr int ListenKey = Qt::Key_R;
-constexpr char16_t ListenArabicKey = u'ق';
-
-// The right-button menu's whole-clip verbs, in order; the first entry is the default.
-struct Verb {
-  const char16_t* text;
-  void (RecitationControl::*act)();
-};
-constexpr Verb Verbs[] = {
-    {u"تشغيل", &RecitationControl::Activate},
-    {u"إيقاف", &RecitationControl::StopPlaying},
-    {u"تكرار", &RecitationControl::PlayRepeatedly},
-    {u"تشغيل بطيء", &RecitationControl::PlaySlowly},
-};
-
 // The digit keys, the Arabic-Indic ones included, name verses from 1.
 std::optional<int> DigitOf(const QKeyEvent& event) {
   if (event.text().size() != 1) return std::nullopt;
@@ -68,6 +47,7 @@ RecitationControl::RecitationControl(ChapterPractice& practice, const QPixmap& f
   setFocusPolicy(Qt::StrongFocus);
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setAccessibleDescription(QString::fromUtf16(HowToPlay));
+  actions_ = AddWindowActions(*this, Actions());
 
   const PracticeSession& session = practice.Session();
   connect(&session, &PracticeSession::playing, this, [this] { NotifyAccessibleOnChanged(this); });
@@ -226,63 +206,32 @@ void RecitationControl::keyPressEvent(QKeyEvent* event) {
       practice_.Play({RecitalKind::OneVerse, *verse});
     return;
   }
-  if (event->key() == ListenKey || event->text() == QString(QChar(ListenArabicKey))) {
-    if (!practice_.Verses().empty()) emit listenAsked();
-    return;
-  }
-  if (ActOnCoverKey(*event, practice_)) return;
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return Activate();
-    case Qt::Key_Space:
-      return PauseOrResume();
-    default:
-      // Esc and Tab go on to the window.
-      QFrame::keyPressEvent(event);
-  }
+  // Esc and Tab go on to the window.
+  QFrame::keyPressEvent(event);
 }
 
 void RecitationControl::contextMenuEvent(QContextMenuEvent* event) { ShowMenu(event->globalPos()); }
 
 void RecitationControl::ShowMenu(QPoint globalPos) {
   QMenu& menu = Menu();
-  const auto state = practice_.Session().CurrentState();
-  pause_->setEnabled(state != PracticeSession::State::Stopped);
-  pause_->setText(
-      QString::fromUtf16(state == PracticeSession::State::Paused ? ResumeText : PauseText));
   const auto& verses = practice_.Verses();
   for (std::size_t i = 0; i < verseMenus_.size(); ++i)
     verseMenus_[i]->setTitle(ShownVerseName(verses[i], practice_.Cover().Verses().Of(i)));
   menu.popup(RightToLeftMenuPosition(menu, globalPos));
 }
 
-// Made on first use: most openings of a chapter never show it. The whole-clip verbs, the
-// chapter's verse verbs, the pause and the practice of a passage, hiding and revealing, then a
-// submenu for each verse.
+// Made on first use: most openings of a chapter never show it. The entries of the square's table,
+// then a submenu for each verse.
 QMenu& RecitationControl::Menu() {
   if (verbs_) return *verbs_;
   verbs_ = NewPopupMenu(this);
-  for (const Verb& verb : Verbs) verbs_->addAction(QString::fromUtf16(verb.text), this, verb.act);
+  actions_->AddEntriesTo(*verbs_);
   verbs_->setDefaultAction(verbs_->actions().front());
-  const RecitalHandler recite = [this](const Recital& recital) { practice_.Play(recital); };
   const auto& verses = practice_.Verses();
   if (!verses.empty()) {
     verbs_->addSeparator();
-    AddChapterVerbs(*verbs_, recite);
-  }
-  verbs_->addSeparator();
-  pause_ =
-      verbs_->addAction(QString::fromUtf16(PauseText), this, [this] { practice_.PauseOrResume(); });
-  if (!verses.empty())
-    verbs_->addAction(QString::fromUtf16(PractiseText), this, &RecitationControl::practiseAsked);
-  verbs_->addSeparator();
-  AddCoverVerbs(*verbs_, practice_);
-  if (!verses.empty())
-    verbs_->addAction(QString::fromUtf16(ListenText), this, &RecitationControl::listenAsked);
-  if (!verses.empty()) {
-    verbs_->addSeparator();
-    verseMenus_ = AddVerseSubmenus(*verbs_, verses, recite);
+    verseMenus_ = AddVerseSubmenus(*verbs_, verses,
+                                   [this](const Recital& recital) { practice_.Play(recital); });
   }
   return *verbs_;
 }

@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "learning/chapter_practice.h"
 #include "learning/verse_mark.h"
 #include "qt_support/accessible_role.h"
+#include "qt_support/window_actions.h"
 
 class QLabel;
 class QMenu;
@@ -28,13 +30,12 @@ class Announcer;
 //
 // Space pauses what plays and resumes it from the same sample; at rest it plays the whole clip,
 // as Enter does. The menu also holds the chapter's verse verbs, the pause, the practice of a
-// passage, hiding and revealing verses to test oneself (cover_verbs.h, which names their keys),
-// and one submenu per verse, named without the text of a verse hidden; the digit keys play a
-// verse. A screen reader is told, once
-// each, that the recitation is heard, the number of each verse as it begins to be heard (with the
-// hearing's count in a passage) and as the learner's turn comes, and the note. A verse a search
-// found is named in its description until the next play. R (or ق) and the menu's "تسميع" ask to
-// recite to the program.
+// passage, hiding and revealing verses to test oneself (its entries and keys are its table of
+// actions, recitation_actions.cpp), then one submenu per verse, named without the text of a verse
+// hidden; the digit keys play a verse. A screen reader is told, once each, that the recitation is
+// heard, the number of each verse as it begins to be heard (with the hearing's count in a
+// passage) and as the learner's turn comes, and the note. A verse a search found is named in its
+// description until the next play. Its menu and R also ask to recite to the program.
 class RecitationControl : public QFrame, public AccessibleActions {
   Q_OBJECT
 
@@ -60,8 +61,11 @@ class RecitationControl : public QFrame, public AccessibleActions {
   void AccessiblePress() override { Activate(); }
   std::optional<bool> AccessibleOn() const override { return IsPlaying(); }
 
+  // Every key of the square, and the entries of its menu before the verses' submenus.
+  static std::span<const WindowAction<RecitationControl>> Actions();
+
  signals:
-  // The learner asked for the practice dialog, from the menu or the key.
+  // The learner asked for the practice dialog, from the menu.
   void practiseAsked();
   // The learner asked to recite to the program from the first verse, from the menu or the key.
   void listenAsked();
@@ -85,8 +89,8 @@ class RecitationControl : public QFrame, public AccessibleActions {
 
   ChapterPractice& practice_;
   QPixmap face_;
-  QMenu* verbs_ = nullptr;  // made on first use
-  QAction* pause_ = nullptr;
+  WindowActions* actions_;
+  QMenu* verbs_ = nullptr;              // made on first use
   std::vector<QMenu*> verseMenus_;      // in the verses' order
   QPointer<QLabel> note_;               // owned by the parent window, beside the square
   QPointer<Announcer> announcer_;       // owned by the parent window; made on first use

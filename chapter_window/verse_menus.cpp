@@ -30,12 +30,6 @@ constexpr VerseVerb FromThisVerse[] = {
     {u"متابعة من هذا البيت",    RecitalKind::FollowAlong,  1, false},
     {u"اختبر نفسك من هذا البيت", RecitalKind::TestYourself, 1, false},
 };
-constexpr VerseVerb ChapterVerbs[] = {
-    {u"متابعة",      RecitalKind::FollowAlong, 1,    false},
-    {u"تلقين",       RecitalKind::Talqeen,     1,    false},
-    {u"متابعة ببطء", RecitalKind::FollowAlong, SlowSpeed, false},
-    {u"تلقين ببطء",  RecitalKind::Talqeen,     SlowSpeed, false},
-};
 // clang-format on
 
 void AddVerb(QMenu& menu, const VerseVerb& verb, std::size_t verse, const RecitalHandler& recite) {
@@ -64,10 +58,6 @@ void AddVerseVerbs(QMenu& menu, std::size_t verse, const RecitalHandler& recite)
   AddVerbs(menu, OneVerseVerbs, verse, recite);
   menu.addSeparator();
   for (const VerseVerb& verb : FromThisVerse) AddVerb(menu, verb, verse, recite);
-}
-
-void AddChapterVerbs(QMenu& menu, const RecitalHandler& recite) {
-  AddVerbs(menu, ChapterVerbs, 0, recite);
 }
 
 std::vector<QMenu*> AddVerseSubmenus(QMenu& menu, std::span<const VerseLine> verses,

@@ -24,9 +24,6 @@ using RecitalHandler = std::function<void(const Recital&)>;
 // repeat it, talqeen from it, then the same three slowly, then on from it to the chapter's end
 // and testing oneself from it.
 void AddVerseVerbs(QMenu& menu, std::size_t verse, const RecitalHandler& recite);
-// The entries that act on the whole chapter: follow along, talqeen from the first verse, and
-// both slowly.
-void AddChapterVerbs(QMenu& menu, const RecitalHandler& recite);
 // One submenu of AddVerseVerbs for each verse, titled with its name; they are returned in the
 // verses' order.
 std::vector<QMenu*> AddVerseSubmenus(QMenu& menu, std::span<const VerseLine> verses,

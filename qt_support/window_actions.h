@@ -49,6 +49,14 @@ struct WindowAction {
   void (*run)(Window&) = nullptr;
   // Whether it can be done now; none for always.
   bool (*enabled)(const Window&) = nullptr;
+  // The entry begins a group of the menu, after a separator.
+  bool startsGroup = false;
+  // For an entry whose text follows what it would do now (pause or resume, hide or show): its
+  // text as things stand, asked as the menu opens.
+  std::u16string_view (*menuTextNow)(const Window&) = nullptr;
+  // Letters that do it too, typed on the row's control with no modifier: the same keys on the
+  // usual Arabic layout, which not every platform matches to the Latin keys of a shortcut.
+  std::u16string_view typed = {};
 };
 
 // A dialog's own: Esc cancels it.
@@ -62,27 +70,42 @@ struct BoundAction {
   QWidget* on = nullptr;
   std::function<void()> run;
   std::function<bool()> enabled;
+  bool startsGroup = false;
+  std::function<std::u16string_view()> menuTextNow;
+  std::u16string_view typed;
 };
 
 // A window's actions, made once from its table and owned by the window. The keys of each row that
-// does something become its shortcuts, on the whole window or on the row's control; the rows with
-// menu text become the entries a menu is filled with. An action that is not enabled does nothing,
-// and its entry shows greyed.
+// does something become its shortcuts, on the whole window or on the row's control, and its typed
+// letters are caught on that control; the rows with menu text become the entries a menu is filled
+// with. An action that is not enabled does nothing, and its entry shows greyed.
 class WindowActions : public QObject {
   Q_OBJECT
 
  public:
   WindowActions(QWidget& window, std::vector<BoundAction> rows);
 
-  // Adds an entry for every row with menu text, in the table's order.
+  // Adds an entry for every row with menu text, in the table's order, each group after a
+  // separator.
   void AddEntriesTo(QMenu& menu) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Entry {
     QAction* action;
     std::function<bool()> enabled;
+    bool startsGroup;
+    std::function<std::u16string_view()> textNow;
+  };
+  struct TypedLetter {
+    QObject* on;
+    char16_t letter;
+    QAction* action;
   };
   std::vector<Entry> entries_;
+  std::vector<TypedLetter> typed_;
 };
 
 // Makes the window's actions from its table: call once, after the controls the rows name exist.
@@ -96,6 +119,10 @@ WindowActions* AddWindowActions(Window& window, std::span<const WindowAction<Win
     if (row.on) bound.on = row.on(window);
     if (row.run) bound.run = [&window, run = row.run] { run(window); };
     if (row.enabled) bound.enabled = [&window, enabled = row.enabled] { return enabled(window); };
+    bound.startsGroup = row.startsGroup;
+    if (row.menuTextNow)
+      bound.menuTextNow = [&window, text = row.menuTextNow] { return text(window); };
+    bound.typed = row.typed;
   }
   return new WindowActions(window, std::move(rows));
 }

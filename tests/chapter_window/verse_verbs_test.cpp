@@ -255,10 +255,10 @@ TEST_F(VerseVerbsTest, MenusListTheVerbsInOrderRightToLeft) {
   const QStringList rowHiding{QString::fromUtf16(u"إخفاء الأبيات"),
                               QString::fromUtf16(u"إظهار هذا البيت"),
                               QString::fromUtf16(u"إظهار الأبيات")};
-  EXPECT_EQ(Texts(*rowMenu),
-            verseVerbs + fromHere +
-                QStringList{PractiseFromHere, QString::fromUtf16(u"تسميع من هذا البيت")} +
-                rowHiding);
+  const QStringList rowEntries =
+      verseVerbs + fromHere +
+      QStringList{PractiseFromHere, QString::fromUtf16(u"تسميع من هذا البيت")} + rowHiding;
+  EXPECT_EQ(Texts(*rowMenu), rowEntries);
   EXPECT_EQ(rowMenu->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(rowMenu->defaultAction(), rowMenu->actions().front());
   Choose(rowMenu, QString::fromUtf16(u"تكرار البيت"));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chapter_window/chapter_dialog.h"
+#include "chapter_window/recitation_control.h"
 #include "main_window/main_window.h"
 #include "shared_windows/guide_window.h"
 #include "shared_windows/search_window.h"
@@ -138,6 +139,7 @@ std::set<int> DeclaredKeys() {
   std::set<int> keys;
   AddKeysOf(MainWindow::Actions(), keys);
   AddKeysOf(ChapterDialog::Actions(), keys);
+  AddKeysOf(RecitationControl::Actions(), keys);
   AddKeysOf(SearchWindow::Actions(), keys);
   AddKeysOf(GuideWindow::Actions(), keys);
   return keys;
@@ -163,9 +165,8 @@ TEST(DocumentedKeys, TheManualPageListsEveryKeyTheWindowsDeclareAndNoOther) {
 // Qt does neither of two shortcuts that a key matches at once: in each window, a key the table
 // makes a shortcut of does one thing.
 template <typename Window>
-std::vector<std::string> KeysDoingTwoThings(std::span<const WindowAction<Window>> table) {
-  std::set<int> seen;
-  std::vector<std::string> twice;
+void AddKeysDoingSomething(std::span<const WindowAction<Window>> table, std::set<int>& seen,
+                           std::vector<std::string>& twice) {
   for (const WindowAction<Window>& row : table) {
     if (!row.run) continue;
     std::set<int> keys;
@@ -173,12 +174,21 @@ std::vector<std::string> KeysDoingTwoThings(std::span<const WindowAction<Window>
     for (int key : keys)
       if (!seen.insert(key).second) twice.push_back(NameOf(key));
   }
+}
+
+template <typename... Tables>
+std::vector<std::string> KeysDoingTwoThings(Tables... tables) {
+  std::set<int> seen;
+  std::vector<std::string> twice;
+  (AddKeysDoingSomething(tables, seen, twice), ...);
   return twice;
 }
 
 TEST(DocumentedKeys, NoKeyDoesTwoThingsInOneWindow) {
   EXPECT_EQ(KeysDoingTwoThings(MainWindow::Actions()), std::vector<std::string>{});
-  EXPECT_EQ(KeysDoingTwoThings(ChapterDialog::Actions()), std::vector<std::string>{});
+  // The recitation square is in the chapter window.
+  EXPECT_EQ(KeysDoingTwoThings(ChapterDialog::Actions(), RecitationControl::Actions()),
+            std::vector<std::string>{});
   EXPECT_EQ(KeysDoingTwoThings(SearchWindow::Actions()), std::vector<std::string>{});
   EXPECT_EQ(KeysDoingTwoThings(GuideWindow::Actions()), std::vector<std::string>{});
 }

@@ -510,8 +510,12 @@ TEST_F(MainWindowTest, AChapterReopenedFromTheTableOfContentsOpensAsAtFirst) {
         QTest::keyClick(text, Qt::Key_Plus, Qt::ControlModifier);
         text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
         QWidget* control = chapter->findChild<QWidget*>("OLE1");
+        // Keys reach the square only while its window is active and it has the focus.
+        chapter->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(chapter));
         control->setFocus();
-        QTest::keyClick(control, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }));
+        QTest::keyClick(chapter->windowHandle(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return output_.Playing() != nullptr; }, 5000));
       });
   EXPECT_TRUE(first.isNull()) << "closing destroys the window";

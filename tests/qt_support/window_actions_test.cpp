@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +43,7 @@ class TestWindow : public QWidget {
   KeyNoter* noter;
   WindowActions* actions;
   bool allowed = true;
+  bool on = false;
   std::vector<std::string> ran;
 };
 
@@ -58,6 +60,16 @@ constexpr WindowAction<TestWindow> Rows[] = {
      .run = [](TestWindow& window) { window.ran.push_back("down"); }},
     {.keys = {Qt::Key_F7}},  // the focused control's own
     {.menuText = u"Menu only", .run = [](TestWindow& window) { window.ran.push_back("menu"); }},
+    // A group of its own, whose text follows its state, also done by a letter typed on the field.
+    {.menuText = u"Turn on",
+     .keys = {Qt::Key_F8},
+     .on = [](const TestWindow& window) -> QWidget* { return window.field; },
+     .run = [](TestWindow& window) { window.on = !window.on; },
+     .startsGroup = true,
+     .menuTextNow = [](const TestWindow& window) -> std::u16string_view {
+       return window.on ? u"Turn off" : u"Turn on";
+     },
+     .typed = u"ق"},
 };
 
 std::span<const WindowAction<TestWindow>> TestWindow::Actions() { return Rows; }
@@ -124,7 +136,7 @@ TEST_F(WindowActionsTest, AMenuHoldsTheRowsWithTextGreyedWhenNotEnabled) {
   QMenu menu;
   window_.actions->AddEntriesTo(menu);
   const QList<QAction*> entries = menu.actions();
-  ASSERT_EQ(entries.size(), 3);
+  ASSERT_EQ(entries.size(), 5);
   EXPECT_EQ(entries[0]->text(), "Count");
   EXPECT_EQ(entries[0]->shortcut(), QKeySequence(Qt::Key_F5));
   EXPECT_EQ(entries[1]->text(), "Guarded");
@@ -147,6 +159,40 @@ TEST_F(WindowActionsTest, AMenuHoldsTheRowsWithTextGreyedWhenNotEnabled) {
   window_.allowed = true;
   Press(Qt::Key_F6);
   EXPECT_EQ(window_.ran, (Ran{"menu", "guarded"}));
+}
+
+TEST_F(WindowActionsTest, AGroupStartsAfterASeparatorAndAnEntryShowsItsTextAsThingsStand) {
+  QMenu menu;
+  window_.actions->AddEntriesTo(menu);
+  const QList<QAction*> entries = menu.actions();
+  ASSERT_EQ(entries.size(), 5);
+  EXPECT_TRUE(entries[3]->isSeparator());
+  for (const char* text : {"Turn on", "Turn off"}) {
+    menu.popup(window_.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_EQ(entries[4]->text(), text);
+    entries[4]->trigger();
+    menu.hide();
+  }
+  EXPECT_FALSE(window_.on);
+}
+
+// The letter on the row's control, with no modifier; elsewhere, or with one, it is the focused
+// control's.
+TEST_F(WindowActionsTest, ALetterTypedOnTheRowsControlDoesIt) {
+  const auto type = [&](QWidget* on, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, 0x0642, modifiers, QString(QChar(0x0642)));
+    QApplication::sendEvent(on, &press);
+  };
+  type(window_.noter, Qt::NoModifier);
+  EXPECT_FALSE(window_.on);
+  EXPECT_EQ(window_.noter->keys, (std::vector<int>{0x0642}));
+  Focus(window_.field);
+  type(window_.field, Qt::ShiftModifier);
+  EXPECT_FALSE(window_.on);
+  type(window_.field, Qt::NoModifier);
+  EXPECT_TRUE(window_.on);
+  EXPECT_EQ(window_.field->text(), QString(QChar(0x0642))) << "only the plain letter was taken";
 }
 
 }  // namespace
