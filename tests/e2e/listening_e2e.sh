@@ -146,6 +146,7 @@ print(''.join(states))
 PY
 }
 /usr/bin/convert "$stored" -depth 8 "$work/stored.ppm"
+failed=""
 length=$(($(stat -c %s "$work/learner.raw") / 16000))
 : >"$work/covered.txt"
 end=$(awk -v f="$fed_at" -v l="$length" 'BEGIN { printf "%.3f", f + l + 4 }')
@@ -157,29 +158,31 @@ done
 stop_recording
 wait "$feeder_pid"; feeder_pid=""
 
-# Each half-line comes to light in reading order, after the learner said it and within 2.5 s of
-# its end (the learner's time; the prompt adds its length after the stall).
-python3 - "$work/covered.txt" "$work/truth.txt" <<'PY' || fail "the half-lines did not come to light as recited"
+# Each half-line comes to light in reading order: not before the learner began it, and in a
+# screenshot taken at most 1.5 s after the learner ended it or the one after that (the screenshots
+# come every second or two), the prompt's time allowed after the stall.
+python3 - "$work/covered.txt" "$work/truth.txt" <<'PY' || failed="the half-lines did not come to light as recited"
 import sys
-shots = [line.split() for line in open(sys.argv[1])]
+shots = [(float(t), state) for t, state in (line.split() for line in open(sys.argv[1]))]
 truth = [line.split() for line in open(sys.argv[2]) if line.startswith('half')]
 print('screenshots:', len(shots), 'first', shots[0], 'last', shots[-1])
-revealed_at = {}
-for seconds, state in shots:
+revealed, before = {}, {}
+for n, (seconds, state) in enumerate(shots):
     for i, bit in enumerate(state):
-        if bit == '0' and i not in revealed_at:
-            revealed_at[i] = float(seconds)
-order = sorted(revealed_at, key=lambda i: (revealed_at[i], i))
-print('revealed in order:', order, [revealed_at[i] for i in order])
+        if bit == '0' and i not in revealed:
+            revealed[i] = seconds
+            before[i] = shots[n - 1][0] if n else 0
+order = sorted(revealed, key=lambda i: (revealed[i], i))
 ok = order == list(range(10))
-stall_seen = False
+print('revealed in order:', order)
+stall = [int(line.split()[1]) for line in open(sys.argv[2]) if line.startswith('stall')][0]
 for _, verse, half, first, last, *_ in truth:
     i = int(verse) * 2 + int(half)
     end = int(last) / 8000
-    at = revealed_at.get(i)
-    slack = 2.5 + (4 if int(verse) >= 1 and i >= 3 else 0)  # the prompt's length after the stall
-    print(f'half-line {i}: said until {end:.2f} s, revealed at {at}')
-    if at is None or at < int(first) / 8000 or at > end + slack:
+    slack = 1.5 + (4 if i > 2 * stall else 0)
+    at, was = revealed.get(i), before.get(i)
+    print(f'half-line {i}: said {int(first) / 8000:.2f} to {end:.2f} s, revealed between {was} and {at} s')
+    if at is None or at < int(first) / 8000 or was > end + slack:
         ok = False
 sys.exit(0 if ok else 1)
 PY
@@ -192,12 +195,15 @@ from=$(awk -v o="$offset" -v s="$stall_from" 'BEGIN { printf "%.2f", o + s / 800
 to=$(awk -v o="$offset" -v s="$stall_from" 'BEGIN { printf "%.2f", o + s / 8000 + 7 }')
 read -r sample correlation seconds < <("$tool" prompt "$chapter" "$work/speaker.raw" "$from" "$to")
 echo "prompt: from sample $sample (the half-line starts at $reciter_first), correlation $correlation, $seconds s"
-[ "$sample" != none ] || fail "no prompt was heard at the stall"
-awk -v s="$sample" -v r="$reciter_first" -v c="$correlation" -v d="$seconds" \
-  'BEGIN { exit !(s - r < 0.4 * 8000 && r - s < 0.4 * 8000 && c >= 0.8 && d >= 0.5 && d <= 2.6) }' ||
-  fail "the prompt is not the reciter's next words"
+if [ "$sample" = none ]; then
+  failed="no prompt was heard at the stall"
+elif ! awk -v s="$sample" -v r="$reciter_first" -v c="$correlation" -v d="$seconds" \
+  'BEGIN { exit !(s - r < 0.4 * 8000 && r - s < 0.4 * 8000 && c >= 0.8 && d >= 0.5 && d <= 2.6) }'; then
+  failed="the prompt is not the reciter's next words"
+fi
 
 # The last verse ends the listening: the microphone is closed.
-[ -z "$(reader_sources)" ] || fail "the microphone is still open after the last verse"
-grep -q "monitor" "$work/reader.log" && fail "the pipe source was taken for a monitor"
+[ -z "$(reader_sources)" ] || failed="the microphone is still open after the last verse"
+grep -q "monitor" "$work/reader.log" && failed="the pipe source was taken for a monitor"
+[ -z "$failed" ] || fail "$failed"
 echo "PASS"
