@@ -62,6 +62,8 @@ void ChapterListening::Start(std::size_t firstVerse) {
   first_ = firstVerse;
   summary_ = {firstVerse, std::vector<VerseTally>(count - firstVerse)};
   recited_.assign(count, false);
+  waitingSince_.reset();
+  lastPrompt_.reset();
   current_.reset();
   progress_.reset();
   pending_.reset();
@@ -135,6 +137,12 @@ void ChapterListening::OnBlock(const AudioInput::Block& block) {
   if (listening_ && pending_ && heard_ >= pending_->due) {
     const PendingPrompt prompt = *std::exchange(pending_, std::nullopt);
     Prompt(prompt.verse, prompt.from);
+  } else if (listening_ && waitingSince_ && lastPrompt_ &&
+             heard_ - *waitingSince_ >= SamplesIn(StallSeconds)) {
+    // Still silent after a prompt: the next words, as a teacher gives them, to the verse's end.
+    waitingSince_.reset();
+    const auto [verse, next] = *lastPrompt_;
+    if (!recited_[verse] && next < practice_.Verses()[verse].lastSample) Prompt(verse, next);
   }
 }
 
@@ -172,6 +180,7 @@ void ChapterListening::Hear(std::span<const std::int16_t> samples) {
 
 void ChapterListening::Handle(const FollowEvent& event) {
   using Kind = FollowEvent::Kind;
+  if (event.kind != Kind::Stall && event.kind != Kind::Prompt) waitingSince_.reset();
   // The follower hears the whole chapter: verses before the first listened for are none of this
   // test's business.
   if (event.verse < 0 || std::size_t(event.verse) < first_) return;
@@ -235,8 +244,10 @@ void ChapterListening::RevealHalves(std::size_t samples) {
   const auto verse = std::size_t(*current_);
   // The follower's place wanders ahead now and then for a moment, even into the other half-line;
   // the learner's progress follows it no faster than the quickest learner recites.
-  if (where->sample > *progress_)
+  if (where->sample > *progress_) {
     progress_ = std::min<std::uint64_t>(where->sample, *progress_ + QuickestLearner * samples);
+    waitingSince_.reset();
+  }
   const auto end = FirstHalfEndSample(verse);
   if (!end || *progress_ < *end || practice_.Cover().Verses().Of(verse) != VerseShown::Hidden)
     return;
@@ -268,6 +279,7 @@ void ChapterListening::Prompt(std::size_t verse, std::optional<std::uint32_t> fr
   pending_.reset();
   ++summary_.verses[verse - first_].prompts;
   prompting_ = true;
+  lastPrompt_ = {verse, last + 1};
   emit prompted(verse);
   practice_.PlaySpan({start, last}, line.row);
 }
@@ -275,6 +287,7 @@ void ChapterListening::Prompt(std::size_t verse, std::optional<std::uint32_t> fr
 void ChapterListening::OnPromptEnded() {
   if (!std::exchange(prompting_, false) || !listening_) return;
   deafUntil_ = heard_ + SamplesIn(EchoSeconds);
+  waitingSince_ = heard_;
   if (current_)
     emit markChanged(
         VerseMark{practice_.Verses()[std::size_t(*current_)].row, VersePhase::Recited});

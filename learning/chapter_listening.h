@@ -75,6 +75,9 @@ class ChapterListening : public QObject {
   static constexpr double PromptSeconds = 2.0;
   // The room's echo of the prompt, still heard once the speaker has played its last sample.
   static constexpr double EchoSeconds = 0.3;
+  // A learner still silent this long after a prompt, their place unmoved, is given the words
+  // after it: the follower's own stall, which tells only the first silence.
+  static constexpr double StallSeconds = double(RecitationFollower::StallFrames) / FramesPerSecond;
 
   ChapterListening(ChapterPractice& practice, AudioInput& input, QObject* parent);
   // Closes the microphone.
@@ -146,6 +149,12 @@ class ChapterListening : public QObject {
 
   bool prompting_ = false;
   std::uint64_t deafUntil_ = 0;  // the echo of the last prompt: samples ignored until this one
+  std::optional<std::uint64_t> waitingSince_;  // the last prompt's end, while nothing came after
+  struct LastPrompt {
+    std::size_t verse;
+    std::uint32_t next;  // the recitation's sample after it
+  };
+  std::optional<LastPrompt> lastPrompt_;
   struct PendingPrompt {
     std::size_t verse;
     std::optional<std::uint32_t> from;

@@ -203,6 +203,26 @@ TEST_F(ChapterListeningTest, AStallIsPromptedWithTheReciterNextWordsAndThePrompt
   EXPECT_FALSE(input_.Capturing());
 }
 
+// A learner still silent after the prompt is given the words after it, once the stall's time has
+// gone by again.
+TEST_F(ChapterListeningTest, SilenceAfterAPromptBringsTheNextWords) {
+  const LearnerRecording learner = MakeLearner(Chapter, Voice, Slip::Stall, 30, 22);
+  playPrompts_ = false;
+  StartAndWaitForTheFollower();
+  Speak(learner, 0, learner.slipFrom + std::size_t(3.5 * Rate));
+  ASSERT_EQ(prompts_.size(), 1u);
+  const auto first = std::get<ReciteStep>(practice_->Session().Plan().steps.at(0));
+  output_.HearLastSample();
+  const std::vector<std::int16_t> silence(std::size_t(3.0 * Rate));
+  Speak(silence);
+  EXPECT_EQ(prompts_.size(), 1u) << "not before the stall's time";
+  Speak(std::vector<std::int16_t>(std::size_t(0.6 * Rate)));
+  ASSERT_EQ(prompts_.size(), 2u);
+  EXPECT_EQ(prompts_[1].first, std::size_t(learner.slipVerse));
+  const auto second = std::get<ReciteStep>(practice_->Session().Plan().steps.at(0));
+  EXPECT_EQ(second.first, first.last + 1);
+}
+
 TEST_F(ChapterListeningTest, ASkippedVerseIsPromptedAfterAGraceAndTalliedUnreached) {
   const LearnerRecording learner = MakeLearner(Chapter, Voice, Slip::SkipVerse, 30, 23);
   const auto slipVerse = std::size_t(learner.slipVerse);
