@@ -85,6 +85,9 @@ ChapterDialog::ChapterDialog(const BookPlace& chapter, const ContentStore& store
   connect(square, &RecitationControl::listenAsked, this, [this] { Listen(0); });
   connect(rows, &VerseRows::listenAsked, this, &ChapterDialog::Listen);
   ShowListening(*listening_, *practice_, *square, *Control(ControlRole::VerseFrame));
+  // The band follows the learner reciting as it follows the reciter.
+  connect(listening_, &ChapterListening::markChanged,
+          static_cast<VersePicture*>(Control(ControlRole::VerseImage)), &VersePicture::SetMark);
   // The commentary quotes the verses: the learner testing themselves may hide it too.
   connect(&practice_->Cover(), &VerseCover::commentaryHiddenChanged, Commentary(),
           &CommentaryBox::SetTextHidden);

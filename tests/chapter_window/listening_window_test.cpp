@@ -19,6 +19,7 @@
 #include "chapter_window/verse_picture.h"
 #include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
+#include "tests/support/synthetic_learner.h"
 #include "tests/support/window_probes.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -123,6 +124,30 @@ TEST_F(ListeningWindowTest, MenusStartFromTheFirstVerseOrTheRowsOwn) {
   EXPECT_TRUE(input_.Capturing());
   EXPECT_EQ(Rows(), (std::vector{VerseShown::Whole, VerseShown::Whole, VerseShown::Hidden,
                                  VerseShown::Hidden, VerseShown::Hidden}));
+}
+
+// A synthetic learner (espeak-ng) reciting the chapter's first verse into the microphone: the band
+// is on its row while it is recited, and the verse comes to light, its first half-line first.
+TEST_F(ListeningWindowTest, TheBandAndThePictureFollowTheLearner) {
+  const testing::LearnerRecording learner =
+      testing::MakeLearner(FiveRows, {"m3", 95, 30}, testing::Slip::None, 30, 51);
+  Open();
+  QTest::keyClick(control_, Qt::Key_R);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Listening().Following(); }, 20000));
+  const auto& second = learner.halfLines.at(1);
+  ASSERT_EQ(second.verse, 0);
+  // To the middle of the second half-line: the first half is shown, the second not yet.
+  input_.Hear(std::span(learner.pcm).first((second.first + second.last) / 2));
+  EXPECT_EQ(picture_->Mark(), (VerseMark{1, VersePhase::Recited}));
+  EXPECT_EQ(picture_->Shown(1), VerseShown::FirstHalf);
+  // Past the verse's end and into the next one.
+  input_.Hear(std::span(learner.pcm)
+                  .subspan((second.first + second.last) / 2, learner.halfLines.at(2).first + 8000 -
+                                                                 (second.first + second.last) / 2));
+  EXPECT_EQ(picture_->Shown(1), VerseShown::Whole);
+  EXPECT_EQ(picture_->Shown(2), VerseShown::Hidden);
+  control_->StopPlaying();
+  EXPECT_EQ(picture_->Mark(), std::nullopt) << "the band goes with the listening";
 }
 
 TEST_F(ListeningWindowTest, NoMicrophoneIsANoteAndTheLearnerTestsThemselves) {
