@@ -68,17 +68,24 @@ int Prompt(int chapter, const char* path, double from, double to) {
   const std::int16_t* heard = recording.data() + first;
   double heardPower = 0;
   for (std::size_t i = 0; i < length; ++i) heardPower += double(heard[i]) * heard[i];
-  double best = -1;
-  std::size_t bestAt = 0;
-  for (std::size_t at = 0; at + length <= clip.samples.size(); at += 2) {
+  const auto correlationAt = [&](std::size_t at) {
     double product = 0, power = 0;
     for (std::size_t i = 0; i < length; ++i) {
       product += double(heard[i]) * clip.samples[at + i];
       power += double(clip.samples[at + i]) * clip.samples[at + i];
     }
-    const double correlation = power > 0 ? product / std::sqrt(power * heardPower) : 0;
-    if (correlation > best) best = correlation, bestAt = at;
-  }
+    return power > 0 ? product / std::sqrt(power * heardPower) : 0;
+  };
+  // Every other lag, then the lags beside the best: speech at 8000 Hz changes within a sample.
+  double best = -1;
+  std::size_t bestAt = 0;
+  for (std::size_t at = 0; at + length <= clip.samples.size(); at += 2)
+    if (const double correlation = correlationAt(at); correlation > best)
+      best = correlation, bestAt = at;
+  for (const std::size_t at : {bestAt - 1, bestAt + 1})
+    if (at + length <= clip.samples.size())
+      if (const double correlation = correlationAt(at); correlation > best)
+        best = correlation, bestAt = at;
   std::printf("%zu %.3f %.2f\n", bestAt, best, double(last - first) / Rate);
   return 0;
 }
