@@ -6,8 +6,9 @@
 #   listening_e2e.sh NADRASIL TOOL   (TOOL: listening_e2e_tool)
 # Checks, from screenshots of the verse picture taken as the learner recites, that each half-line
 # comes to light in reading order and soon after the learner ends it; from a recording of the
-# speaker, that the stall is prompted with the reciter's own next words; and that the microphone's
-# recording stream is gone once the last verse is recited.
+# speaker, that the stall is prompted with the reciter's own next words; that the window shows
+# beside the square that it listens while the microphone is open, and only then; and that once the
+# last verse is recited the microphone's recording stream is gone and the summary is shown.
 # Needs DISPLAY (skips without one); uses the display's sound server if it has the null sink "spk",
 # otherwise starts its own. NADRASIL_KEEP=DIR keeps the recordings, screenshots and logs in DIR.
 set -u
@@ -36,6 +37,9 @@ hotspot="476 112"  # centre of mnuViewOptions2 in the main window's client area
 image1="16 16"     # Image1's top-left corner in a chapter window of the standard arrangement
 control="28 412"   # centre of OLE1 in a chapter window's client area
 stored="$(dirname "$0")/../../assets/verse/02.jpg"
+note_area="52 400 190 25"    # right of the recitation box, left of the back button
+caption_line="12 0 420 16"   # the verse frame's caption line, left of its caption
+paper="227,225,219"
 
 if ! pactl list short sinks 2>/dev/null | grep -qw spk; then
   export XDG_RUNTIME_DIR="$work/runtime"
@@ -87,6 +91,26 @@ done
 xdotool windowactivate --sync "$chapter_window" 2>/dev/null
 sleep 0.5
 click_in "$chapter_window" $control
+
+# Pixels of a client area "X Y W H" that are not the window's paper.
+ink_in() {
+  local ox oy x y w h
+  read -r ox oy < <(client_origin "$chapter_window")
+  read -r x y w h <<<"$1"
+  import -window root -crop "${w}x${h}+$((ox + x))+$((oy + y))" "$work/area.ppm" 2>/dev/null ||
+    fail "no screenshot"
+  python3 - "$work/area.ppm" "$paper" <<'PY'
+import re, sys
+data = open(sys.argv[1], 'rb').read()
+header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+\d+\s', data)
+width, height, pixels = int(header[1]), int(header[2]), data[header.end():]
+paper = tuple(int(v) for v in sys.argv[2].split(','))
+print(sum(1 for i in range(0, width * height * 3, 3)
+          if sum(abs(pixels[i + k] - paper[k]) for k in range(3)) > 60))
+PY
+}
+note_before=$(ink_in "$note_area")
+ink_in "$caption_line" >/dev/null && cp "$work/area.ppm" "$work/caption_before.ppm"
 record_speaker "$work/speaker.raw"
 recording_started=$(date +%s.%N)
 
@@ -97,6 +121,11 @@ reader_sources() {
 }
 for _ in $(seq 50); do [ -n "$(reader_sources)" ] && break; sleep 0.1; done
 [ -n "$(reader_sources)" ] || fail "the reader did not open the microphone"
+# The window says that it listens, beside the square.
+sleep 0.3
+note_listening=$(ink_in "$note_area")
+echo "ink beside the square: $note_before before, $note_listening while listening"
+[ "$note_listening" -gt $((note_before + 50)) ] || fail "the window does not show that it listens"
 sleep 1  # the reciter's reference is made meanwhile
 
 # The learner speaks into the pipe in real time, 20 ms at a time.
@@ -202,8 +231,21 @@ elif ! awk -v s="$sample" -v r="$reciter_first" -v c="$correlation" -v d="$secon
   failed="the prompt is not the reciter's next words"
 fi
 
-# The last verse ends the listening: the microphone is closed.
+# The last verse ends the listening: the microphone is closed, the label beside the square gone
+# and the summary shown in the verse frame's caption line.
 [ -z "$(reader_sources)" ] || failed="the microphone is still open after the last verse"
+import -window "$chapter_window" "$work/end.png" 2>/dev/null  # kept with NADRASIL_KEEP
+note_after=$(ink_in "$note_area")
+ink_in "$caption_line" >/dev/null
+caption_changed=$(python3 - "$work/caption_before.ppm" "$work/area.ppm" <<'PY'
+import sys
+a, b = (open(path, 'rb').read() for path in sys.argv[1:])
+print(sum(1 for i in range(0, min(len(a), len(b)) - 2, 3) if sum(abs(a[i + k] - b[i + k]) for k in range(3)) > 60))
+PY
+)
+echo "ink beside the square at the end: $note_after; pixels changed in the caption line: $caption_changed"
+[ "$note_after" -le $((note_before + 10)) ] || failed="the window still shows that it listens"
+[ "$caption_changed" -gt 200 ] || failed="no summary"
 grep -q "monitor" "$work/reader.log" && failed="the pipe source was taken for a monitor"
 [ -z "$failed" ] || fail "$failed"
 echo "PASS"
