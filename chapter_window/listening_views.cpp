@@ -17,9 +17,15 @@ namespace {
 
 const char16_t ListeningText[] = u"يستمع البرنامج إليك";
 const char16_t ListeningEnded[] = u"انتهى الاستماع";
-const char16_t RecitedClean[] = u" سليم";
-const char16_t RecitedPrompted[] = u" بتلقين";
-const char16_t NotReached[] = u" لم يُبلغ";
+// Each verse recited clean, recited with prompts (and how many), or not reached.
+constexpr struct {
+  VerseOutcome outcome;
+  const char16_t* name;
+} OutcomeNames[] = {
+    {VerseOutcome::Clean, u"سليم"},
+    {VerseOutcome::Prompted, u"بتلقين"},
+    {VerseOutcome::NotReached, u"لم يُبلغ"},
+};
 const char16_t SummaryTitle[] = u"التسميع: ";
 
 struct TroubleNote {
@@ -61,28 +67,26 @@ void BesideSquare(QLabel& label, const QWidget& square) {
 
 }  // namespace
 
+// Grouped by outcome, each verse by its number, so that a chapter's summary fits the caption line.
 QString SummaryText(const ListeningSummary& summary, const std::vector<VerseLine>& verses) {
-  QStringList parts;
-  for (std::size_t i = 0; i < summary.verses.size(); ++i) {
-    const std::size_t verse = summary.firstVerse + i;
-    if (verse >= verses.size()) break;
-    const VerseTally& tally = summary.verses[i];
-    QString part = VerseNumberName(verses[verse].row);
-    switch (tally.outcome) {
-      case VerseOutcome::Clean:
-        part += QString::fromUtf16(RecitedClean);
-        break;
-      case VerseOutcome::Prompted:
-        part += QString::fromUtf16(RecitedPrompted) + QStringLiteral(" (") +
-                QLocale(QLocale::Arabic).toString(tally.prompts) + QStringLiteral(")");
-        break;
-      case VerseOutcome::NotReached:
-        part += QString::fromUtf16(NotReached);
-        break;
+  const QLocale arabic(QLocale::Arabic);
+  QStringList groups;
+  for (const auto& [outcome, name] : OutcomeNames) {
+    QStringList numbers;
+    for (std::size_t i = 0; i < summary.verses.size(); ++i) {
+      const std::size_t verse = summary.firstVerse + i;
+      const VerseTally& tally = summary.verses[i];
+      if (verse >= verses.size() || tally.outcome != outcome) continue;
+      QString number = arabic.toString(verses[verse].row);
+      if (outcome == VerseOutcome::Prompted)
+        number += QStringLiteral(" (") + arabic.toString(tally.prompts) + QStringLiteral(")");
+      numbers << number;
     }
-    parts << part;
+    if (!numbers.isEmpty())
+      groups << QString::fromUtf16(name) + QStringLiteral(" ") +
+                    numbers.join(QString::fromUtf16(u"، "));
   }
-  return QString::fromUtf16(SummaryTitle) + parts.join(QString::fromUtf16(u"، "));
+  return QString::fromUtf16(SummaryTitle) + groups.join(QString::fromUtf16(u"؛ "));
 }
 
 void ShowListening(ChapterListening& listening, ChapterPractice& practice, QWidget& square,

@@ -20,7 +20,8 @@ namespace nadrasil {
 void ShowListening(ChapterListening& listening, ChapterPractice& practice, QWidget& square,
                    QWidget& verseFrame);
 
-// The summary as shown and said: "البيت ١ سليم، البيت ٢ بتلقين (٢)، البيت ٣ لم يُبلغ".
+// The summary as shown and said, the verses by their numbers and the prompts' count in brackets:
+// "التسميع: سليم ١، ٣؛ بتلقين ٢ (٢)؛ لم يُبلغ ٤، ٥".
 QString SummaryText(const ListeningSummary& summary, const std::vector<VerseLine>& verses);
 
 }  // namespace nadrasil

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chapter_window/chapter_dialog.h"
+#include "chapter_window/listening_views.h"
 #include "chapter_window/recitation_control.h"
 #include "chapter_window/verse_picture.h"
 #include "tests/support/fake_audio_input.h"
@@ -97,7 +98,7 @@ TEST_F(ListeningWindowTest, TheLabelShowsOnlyWhileTheMicrophoneIsOpen) {
   EXPECT_FALSE(input_.Capturing());
   EXPECT_EQ(Shown("listeningIndicator"), QString());
   const QString summary = Shown("listeningSummary");
-  EXPECT_TRUE(summary.startsWith(QString::fromUtf16(u"التسميع: البيت ١ لم يُبلغ")))
+  EXPECT_EQ(summary, QString::fromUtf16(u"التسميع: لم يُبلغ ١، ٢، ٣، ٤، ٥"))
       << summary.toStdString();
   EXPECT_TRUE(announced.Said().contains(summary));
 
@@ -148,6 +149,16 @@ TEST_F(ListeningWindowTest, TheBandAndThePictureFollowTheLearner) {
   EXPECT_EQ(picture_->Shown(2), VerseShown::Hidden);
   control_->StopPlaying();
   EXPECT_EQ(picture_->Mark(), std::nullopt) << "the band goes with the listening";
+}
+
+TEST(ListeningSummaryText, GroupsTheVersesByOutcome) {
+  const ContentStore store;
+  const std::vector<VerseLine> verses = store.VersesOf(FiveRows);
+  const VerseTally clean{VerseOutcome::Clean, 0}, unreached{};
+  EXPECT_EQ(SummaryText({1, {clean, {VerseOutcome::Prompted, 2}, clean, unreached}}, verses),
+            QString::fromUtf16(u"التسميع: سليم ٢، ٤؛ بتلقين ٣ (٢)؛ لم يُبلغ ٥"));
+  EXPECT_EQ(SummaryText({0, std::vector<VerseTally>(5, clean)}, verses),
+            QString::fromUtf16(u"التسميع: سليم ١، ٢، ٣، ٤، ٥"));
 }
 
 TEST_F(ListeningWindowTest, NoMicrophoneIsANoteAndTheLearnerTestsThemselves) {
