@@ -38,6 +38,10 @@ constexpr std::size_t ForeignFrames = 80;
 constexpr float FirstForeignRatio = 0.90f, ForeignMargin = 0.12f;
 constexpr float LeastForeignRatio = 0.70f, MostForeignRatio = 0.95f;
 constexpr float TypicalRate = 0.02f;
+// A verse out of order, or a half-line again, is believed only when the utterance so far, taken
+// whole, matches it better than what was expected by this ratio: the running cost remembers too
+// little to tell alike verses apart, the whole utterance does.
+constexpr float OutOfOrderRatio = 0.85f;
 
 double SecondsAt(long frame) { return double(frame * FrameHop + FrameLength) / FeatureSampleRate; }
 
@@ -219,7 +223,12 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
   }
   candidateRun_ = challenger >= 0 && challenger == candidate_ ? candidateRun_ + 1 : 1;
   candidate_ = challenger;
-  if (challenger >= 0 && candidateRun_ == ConfirmFrames) {
+  // The verse expected next needs no more proof once the current one has ended.
+  const bool inOrder = challenger == state_.expected && (state_.current < 0 || state_.ended);
+  if (challenger >= 0 && candidateRun_ == ConfirmFrames && !inOrder &&
+      !UtteranceFitsVerse(challenger)) {
+    candidateRun_ = 0;  // looked at again when more of the utterance has been heard
+  } else if (challenger >= 0 && candidateRun_ == ConfirmFrames) {
     const int verse = challenger;
     utteranceRecognised_ = true;
     if (state_.current >= 0 && !state_.ended) Emit(events, Kind::End, state_.current);
@@ -232,9 +241,13 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     state_.current = verse;
     state_.ended = false;
     state_.expected = std::max(state_.expected, verse + 1);
-    // Reached by a jump to a half-line's start, or by chance on the way to it.
-    state_.furthest =
-        std::min(cheapest[std::size_t(verse)] - first_[std::size_t(verse)], HalfStart(verse, 1));
+    // Reached by a jump to a half-line's start: the one the utterance fits.
+    const std::size_t split = HalfStart(verse, 1),
+                      length = reference_.verses[std::size_t(verse)].frames.size();
+    state_.furthest = split > 0 && split < length &&
+                              UtteranceCost(verse, split, length) < UtteranceCost(verse, 0, split)
+                          ? split
+                          : 0;
     backRun_ = 0;
     state_.started = true;
   }
@@ -259,7 +272,9 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     return false;
   }();
   if (atHalfStart && double(state_.furthest - position) > BackShare * double(length)) {
-    if (++backRun_ == ConfirmFrames) {
+    if (++backRun_ == ConfirmFrames && !UtteranceFitsRepeat(position)) {
+      backRun_ = 0;
+    } else if (backRun_ == ConfirmFrames) {
       Emit(events, Kind::Repeat, state_.current);
       state_.furthest = position;
       backRun_ = 0;
@@ -267,6 +282,41 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
   } else {
     backRun_ = 0;
   }
+}
+
+float RecitationFollower::UtteranceCost(int verse, std::size_t from, std::size_t to) const {
+  const std::vector<Cepstrum>& frames = reference_.verses[std::size_t(verse)].frames;
+  to = std::min(to, frames.size());
+  if (utterance_.empty() || from >= to) return Far;
+  return float(StartAlignmentCost(utterance_, std::span(frames).subspan(from, to - from)));
+}
+
+float RecitationFollower::HalfLinesCost(int verse) const {
+  if (verse < 0 || std::size_t(verse) >= reference_.verses.size()) return Far;
+  const std::size_t split = HalfStart(verse, 1),
+                    length = reference_.verses[std::size_t(verse)].frames.size();
+  if (split == 0 || split >= length) return UtteranceCost(verse, 0, length);
+  return std::min(UtteranceCost(verse, 0, split), UtteranceCost(verse, split, length));
+}
+
+bool RecitationFollower::UtteranceFitsVerse(int verse) const {
+  float rival = Far;
+  for (const int other : {state_.current, state_.expected})
+    if (other != verse) rival = std::min(rival, HalfLinesCost(other));
+  return HalfLinesCost(verse) < OutOfOrderRatio * rival;
+}
+
+bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
+  const int verse = state_.current;
+  const std::size_t split = HalfStart(verse, 1),
+                    length = reference_.verses[std::size_t(verse)].frames.size();
+  const bool second = split > 0 && position >= split;
+  const float again = UtteranceCost(verse, second ? split : 0, second ? length : split);
+  // What was expected instead: the rest of the verse, or the next verse once little is left.
+  const float onward = length - state_.furthest >= std::size_t(ConfirmFrames)
+                           ? UtteranceCost(verse, state_.furthest, length)
+                           : HalfLinesCost(state_.expected);
+  return again < OutOfOrderRatio * onward;
 }
 
 bool RecitationFollower::ForeignUtterance() {

@@ -62,6 +62,12 @@ class RecitationFollower {
   void UtteranceEnded(std::vector<FollowEvent>& events);
   void Silence(std::vector<FollowEvent>& events);
   bool ForeignUtterance();
+  // The utterance so far against the reciter's frames [from, to) of `verse`, from `from` on: an
+  // utterance follows a pause, and after a pause the learner begins a half-line.
+  float UtteranceCost(int verse, std::size_t from, std::size_t to) const;
+  float HalfLinesCost(int verse) const;
+  bool UtteranceFitsVerse(int verse) const;
+  bool UtteranceFitsRepeat(std::size_t position) const;
   void Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse);
   int VerseOf(std::size_t state) const;
   std::size_t HalfStart(int verse, int half) const;
