@@ -38,6 +38,8 @@ constexpr std::size_t ForeignFrames = 80;
 constexpr float FirstForeignRatio = 0.90f, ForeignMargin = 0.12f;
 constexpr float LeastForeignRatio = 0.70f, MostForeignRatio = 0.95f;
 constexpr float TypicalRate = 0.02f;
+// How much worse than the learner's usual best fit an utterance from elsewhere fits.
+constexpr float UnusualFit = 1.15f;
 // A verse out of order, or a half-line again, is believed only when the utterance so far, taken
 // whole, matches it better than what was expected by this ratio: the running cost remembers too
 // little to tell alike verses apart, the whole utterance does.
@@ -346,10 +348,20 @@ bool RecitationFollower::ForeignUtterance() {
                            MostForeignRatio);
   }
   ratios_.push_back(ratio);
+  // Noise makes every half-line fit alike; then the learner's own usual fit says more: a verse
+  // from elsewhere fits its best half-line clearly worse than their verses in place did.
+  bool unusual = true;
+  if (bests_.size() >= 2) {
+    std::vector<float> earlier = bests_;
+    std::nth_element(earlier.begin(), earlier.begin() + std::ptrdiff_t(earlier.size() / 2),
+                     earlier.end());
+    unusual = costs[0] > UnusualFit * earlier[earlier.size() / 2];
+  }
+  bests_.push_back(costs[0]);
   if (std::getenv("NADRASIL_FOLLOW_DEBUG"))
-    std::fprintf(stderr, "%.2f utterance %zu frames ratio %.3f threshold %.3f\n", SecondsAt(frame_),
-                 utterance_.size(), ratio, threshold);
-  return ratio > threshold;
+    std::fprintf(stderr, "%.2f utterance %zu frames ratio %.3f threshold %.3f unusual %d\n",
+                 SecondsAt(frame_), utterance_.size(), ratio, threshold, int(unusual));
+  return ratio > threshold && unusual;
 }
 
 void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {

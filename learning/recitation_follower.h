@@ -109,6 +109,7 @@ class RecitationFollower {
   std::vector<Cepstrum> utterance_;  // the frames since the last pause
   bool utteranceRecognised_ = false;
   std::vector<float> ratios_;  // how clearly each recognised utterance matched
+  std::vector<float> bests_;   // how well each fitted its best half-line
 };
 
 }  // namespace nadrasil
