@@ -32,10 +32,14 @@ constexpr double BackShare = 0.2;
 // An utterance this long, matched no better by its best half-line than by the others, is from
 // elsewhere; shorter ones say too little.
 constexpr std::size_t ForeignFrames = 80;
+// A long utterance is looked at this often for a verse from elsewhere in it.
+constexpr std::size_t ForeignCheckFrames = 250;
 // An utterance is foreign when its best half-line matches it not much better than the others'
 // median: its ratio to that median is above the learner's own usual ratio (which depends on the
-// voice and the noise) by the margin, within bounds; for the first utterance, a fixed one.
-constexpr float FirstForeignRatio = 0.90f, ForeignMargin = 0.12f;
+// voice, the room and the noise) by the margin, within bounds. The usual is known only after a
+// few utterances: until then, none is foreign.
+constexpr std::size_t ForeignAfter = 2;
+constexpr float ForeignMargin = 0.12f;
 constexpr float LeastForeignRatio = 0.70f, MostForeignRatio = 0.95f;
 constexpr float TypicalRate = 0.02f;
 // How much worse than the learner's usual best fit an utterance from elsewhere fits.
@@ -44,6 +48,14 @@ constexpr float UnusualFit = 1.15f;
 // whole, matches it better than what was expected by this ratio: the running cost remembers too
 // little to tell alike verses apart, the whole utterance does.
 constexpr float OutOfOrderRatio = 0.85f;
+// Less of an utterance than this proves nothing.
+constexpr std::size_t ProofFrames = 60;
+
+float Median(std::vector<float> values) {
+  std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
+                   values.end());
+  return values[values.size() / 2];
+}
 
 double SecondsAt(long frame) { return double(frame * FrameHop + FrameLength) / FeatureSampleRate; }
 
@@ -156,7 +168,6 @@ void RecitationFollower::Calibrate(std::vector<FollowEvent>& events) {
   for (const PowerSpectrum& spectrum : pending_) cepstra.push_back(mel_.Of(spectrum));
   normaliser_.Seed(cepstra);
   calibrated_ = true;
-  warpUtterance_ = true;
   wasVoiced_ = false;
   for (const Cepstrum& cepstrum : cepstra) Voiced(normaliser_.Normalised(cepstrum), events);
   pending_.clear();
@@ -165,7 +176,7 @@ void RecitationFollower::Calibrate(std::vector<FollowEvent>& events) {
 }
 
 void RecitationFollower::Voiced(const Cepstrum& frame, std::vector<FollowEvent>& events) {
-  if (!wasVoiced_ && utterance_.empty()) {
+  if (utterance_.empty()) {
     saved_ = cost_;
     savedState_ = state_;
     utteranceRecognised_ = false;
@@ -174,6 +185,12 @@ void RecitationFollower::Voiced(const Cepstrum& frame, std::vector<FollowEvent>&
   utterance_.push_back(frame);
   Step(frame);
   Decide(events);
+  // In a room that echoes, or said with no pause, a verse from elsewhere runs on into the next:
+  // a long utterance is looked at every few seconds, not only at its end.
+  if (utterance_.size() % ForeignCheckFrames == 0 && ForeignUtterance(false)) {
+    Foreign(events);
+    utterance_.clear();
+  }
 }
 
 void RecitationFollower::Step(const Cepstrum& frame) {
@@ -228,7 +245,7 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
   // The verse expected next needs no more proof once the current one has ended.
   const bool inOrder = challenger == state_.expected && (state_.current < 0 || state_.ended);
   if (challenger >= 0 && candidateRun_ == ConfirmFrames && !inOrder &&
-      !UtteranceFitsVerse(challenger)) {
+      (utterance_.size() < ProofFrames || !UtteranceFitsVerse(challenger))) {
     candidateRun_ = 0;  // looked at again when more of the utterance has been heard
   } else if (challenger >= 0 && candidateRun_ == ConfirmFrames) {
     const int verse = challenger;
@@ -321,7 +338,7 @@ bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
   return again < OutOfOrderRatio * onward;
 }
 
-bool RecitationFollower::ForeignUtterance() {
+bool RecitationFollower::ForeignUtterance(bool remember) {
   std::vector<float> costs;
   for (std::size_t v = 0; v < reference_.verses.size(); ++v) {
     const ReferenceVerse& verse = reference_.verses[v];
@@ -338,45 +355,33 @@ bool RecitationFollower::ForeignUtterance() {
   std::sort(costs.begin(), costs.end());
   const float median = costs[1 + (costs.size() - 1) / 2];
   const float ratio = costs[0] / median;
-  float threshold = FirstForeignRatio;
-  if (!ratios_.empty()) {
-    // The learner's usual: the median of all their utterances so far, most being in place.
-    std::vector<float> earlier = ratios_;
-    std::nth_element(earlier.begin(), earlier.begin() + std::ptrdiff_t(earlier.size() / 2),
-                     earlier.end());
-    threshold = std::clamp(earlier[earlier.size() / 2] + ForeignMargin, LeastForeignRatio,
-                           MostForeignRatio);
-  }
-  ratios_.push_back(ratio);
-  // Noise makes every half-line fit alike; then the learner's own usual fit says more: a verse
-  // from elsewhere fits its best half-line clearly worse than their verses in place did.
-  bool unusual = true;
-  if (bests_.size() >= 2) {
-    std::vector<float> earlier = bests_;
-    std::nth_element(earlier.begin(), earlier.begin() + std::ptrdiff_t(earlier.size() / 2),
-                     earlier.end());
-    unusual = costs[0] > UnusualFit * earlier[earlier.size() / 2];
-  }
-  bests_.push_back(costs[0]);
+  const bool known = ratios_.size() >= ForeignAfter;
+  // The learner's usual: the median of all their utterances so far, most being in place.
+  const float threshold =
+      known ? std::clamp(Median(ratios_) + ForeignMargin, LeastForeignRatio, MostForeignRatio) : 1;
+  // Noise and echo make every half-line fit alike; then the learner's own usual fit says more: a
+  // verse from elsewhere fits its best half-line clearly worse than their verses in place did.
+  const bool unusual = known && costs[0] > UnusualFit * Median(bests_);
+  if (remember) ratios_.push_back(ratio), bests_.push_back(costs[0]);
   if (std::getenv("NADRASIL_FOLLOW_DEBUG"))
-    std::fprintf(stderr, "%.2f utterance %zu frames ratio %.3f threshold %.3f unusual %d\n",
-                 SecondsAt(frame_), utterance_.size(), ratio, threshold, int(unusual));
-  return ratio > threshold && unusual;
+    std::fprintf(stderr,
+                 "%.2f utterance %zu frames ratio %.3f threshold %.3f best %.3f unusual %d\n",
+                 SecondsAt(frame_), utterance_.size(), ratio, threshold, costs[0], int(unusual));
+  return known && ratio > threshold && unusual;
+}
+
+void RecitationFollower::Foreign(std::vector<FollowEvent>& events) {
+  // Whatever the utterance seemed to start is undone: the learner is where they were.
+  cost_ = saved_;
+  state_ = savedState_;
+  Emit(events, FollowEvent::Kind::Foreign,
+       state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
 }
 
 void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
   using Kind = FollowEvent::Kind;
-  if (utterance_.size() >= ForeignFrames && ForeignUtterance()) {
-    // Whatever the utterance seemed to start is undone: the learner is where they were.
-    cost_ = saved_;
-    state_ = savedState_;
-    Emit(events, Kind::Foreign,
-         state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
-    if (warpUtterance_) {
-      // The warp was chosen on it: choose again on the next voice.
-      calibrated_ = false;
-      std::fill(cost_.begin(), cost_.end(), Far);
-    }
+  if (utterance_.size() >= ForeignFrames && ForeignUtterance(true)) {
+    Foreign(events);
   } else if (state_.current >= 0 && !state_.ended &&
              double(state_.furthest) >=
                  EndShare * double(reference_.verses[std::size_t(state_.current)].frames.size())) {
@@ -384,7 +389,6 @@ void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
     state_.ended = true;
   }
   utterance_.clear();
-  warpUtterance_ = false;
 }
 
 void RecitationFollower::Silence(std::vector<FollowEvent>& events) {

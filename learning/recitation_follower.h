@@ -61,7 +61,9 @@ class RecitationFollower {
   void Decide(std::vector<FollowEvent>& events);
   void UtteranceEnded(std::vector<FollowEvent>& events);
   void Silence(std::vector<FollowEvent>& events);
-  bool ForeignUtterance();
+  // Whether the utterance so far is from elsewhere; `remember` its fit as one of the learner's.
+  bool ForeignUtterance(bool remember);
+  void Foreign(std::vector<FollowEvent>& events);
   // The utterance so far against the reciter's frames [from, to) of `verse`, from `from` on: an
   // utterance follows a pause, and after a pause the learner begins a half-line.
   float UtteranceCost(int verse, std::size_t from, std::size_t to) const;
@@ -104,7 +106,6 @@ class RecitationFollower {
   };
   State state_, savedState_;  // now, and when the utterance began
   int backRun_ = 0;
-  bool warpUtterance_ = false;  // the utterance the warp was chosen on is going on
 
   std::vector<Cepstrum> utterance_;  // the frames since the last pause
   bool utteranceRecognised_ = false;
