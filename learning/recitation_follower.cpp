@@ -242,10 +242,14 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
   }
   candidateRun_ = challenger >= 0 && challenger == candidate_ ? candidateRun_ + 1 : 1;
   candidate_ = challenger;
-  // The verse expected next needs no more proof once the current one has ended.
+  // The verse expected next needs little proof once the current one has ended: that it fits the
+  // utterance's start better than the verse after it, which the learner may have gone on to.
   const bool inOrder = challenger == state_.expected && (state_.current < 0 || state_.ended);
-  if (challenger >= 0 && candidateRun_ == ConfirmFrames && !inOrder &&
-      (utterance_.size() < ProofFrames || !UtteranceFitsVerse(challenger))) {
+  const bool confirmed =
+      challenger >= 0 && candidateRun_ == ConfirmFrames &&
+      (inOrder ? HalfLinesCost(challenger) <= HalfLinesCost(challenger + 1)
+               : utterance_.size() >= ProofFrames && UtteranceFitsVerse(challenger));
+  if (challenger >= 0 && candidateRun_ == ConfirmFrames && !confirmed) {
     candidateRun_ = 0;  // looked at again when more of the utterance has been heard
   } else if (challenger >= 0 && candidateRun_ == ConfirmFrames) {
     const int verse = challenger;
