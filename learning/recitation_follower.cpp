@@ -263,6 +263,7 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     Emit(events, Kind::Start, verse);
     state_.current = verse;
     state_.ended = false;
+    foreignTold_ = false;
     state_.expected = std::max(state_.expected, verse + 1);
     // Reached by a jump to a half-line's start: the one the utterance fits.
     const std::size_t split = HalfStart(verse, 1),
@@ -378,8 +379,11 @@ void RecitationFollower::Foreign(std::vector<FollowEvent>& events) {
   // Whatever the utterance seemed to start is undone: the learner is where they were.
   cost_ = saved_;
   state_ = savedState_;
-  Emit(events, FollowEvent::Kind::Foreign,
-       state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
+  // A verse from elsewhere is told once, not once for each of its half-lines.
+  if (!foreignTold_)
+    Emit(events, FollowEvent::Kind::Foreign,
+         state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
+  foreignTold_ = true;
 }
 
 void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {

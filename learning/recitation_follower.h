@@ -110,6 +110,7 @@ class RecitationFollower {
   std::vector<Cepstrum> utterance_;  // the frames since the last pause
   bool utteranceRecognised_ = false;
   std::vector<float> ratios_;  // how clearly each recognised utterance matched
+  bool foreignTold_ = false;   // since the learner was last heard in the chapter
   std::vector<float> bests_;   // how well each fitted its best half-line
 };
 
