@@ -37,9 +37,9 @@ constexpr std::size_t ForeignCheckFrames = 250;
 // An utterance is foreign when its best half-line matches it not much better than the others'
 // median: its ratio to that median is above the learner's own usual ratio (which depends on the
 // voice, the room and the noise) by the margin, within bounds. The usual is known only after a
-// few utterances: until then, none is foreign.
+// few utterances; until then only a fit hardly better than the median's is foreign.
 constexpr std::size_t ForeignAfter = 2;
-constexpr float ForeignMargin = 0.12f;
+constexpr float FirstForeignRatio = 0.92f, ForeignMargin = 0.12f;
 constexpr float LeastForeignRatio = 0.70f, MostForeignRatio = 0.95f;
 constexpr float TypicalRate = 0.02f;
 // How much worse than the learner's usual best fit an utterance from elsewhere fits.
@@ -363,7 +363,8 @@ bool RecitationFollower::ForeignUtterance(bool remember) {
   const bool known = ratios_.size() >= ForeignAfter;
   // The learner's usual: the median of all their utterances so far, most being in place.
   const float threshold =
-      known ? std::clamp(Median(ratios_) + ForeignMargin, LeastForeignRatio, MostForeignRatio) : 1;
+      known ? std::clamp(Median(ratios_) + ForeignMargin, LeastForeignRatio, MostForeignRatio)
+            : FirstForeignRatio;
   // Noise and echo make every half-line fit alike; then the learner's own usual fit says more: a
   // verse from elsewhere fits its best half-line clearly worse than their verses in place did.
   const bool unusual = known && costs[0] > UnusualFit * Median(bests_);
@@ -372,7 +373,7 @@ bool RecitationFollower::ForeignUtterance(bool remember) {
     std::fprintf(stderr,
                  "%.2f utterance %zu frames ratio %.3f threshold %.3f best %.3f unusual %d\n",
                  SecondsAt(frame_), utterance_.size(), ratio, threshold, costs[0], int(unusual));
-  return known && ratio > threshold && unusual;
+  return ratio > threshold && (unusual || !known);
 }
 
 void RecitationFollower::Foreign(std::vector<FollowEvent>& events) {
@@ -384,6 +385,11 @@ void RecitationFollower::Foreign(std::vector<FollowEvent>& events) {
     Emit(events, FollowEvent::Kind::Foreign,
          state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
   foreignTold_ = true;
+  if (!state_.started) {
+    // The warp was chosen on it: choose again on the next voice.
+    calibrated_ = false;
+    std::fill(cost_.begin(), cost_.end(), Far);
+  }
 }
 
 void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
