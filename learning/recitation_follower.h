@@ -28,6 +28,9 @@ std::string_view EventName(FollowEvent::Kind kind);
 // cost is a leaky average of its frame distances, so the old past fades. The cheapest path says
 // where the learner is; the verse after the current one is the one expected, the others compete
 // with it (a skip) or stand for the background against which a verse from elsewhere is told.
+// The running cost remembers too little to tell alike verses apart: a verse out of order, or a
+// half-line again, is believed only when the whole utterance since the last pause fits it clearly
+// better than what was expected.
 class RecitationFollower {
  public:
   // `firstVerse` is the verse the learner is expected to begin with (0 = the chapter's first).
