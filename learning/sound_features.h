@@ -17,7 +17,9 @@ inline constexpr int FramesPerSecond = FeatureSampleRate / FrameHop;
 inline constexpr int FftLength = 256;
 inline constexpr int SpectrumBins = FftLength / 2 + 1;
 inline constexpr int MelBands = 24;
-inline constexpr int Cepstra = 12;  // c1..c12: c0, the loudness, says nothing of what is said
+// c1..c8: c0, the loudness, says nothing of what is said; above c8 the cepstra follow the
+// harmonics of a high voice more than its formants, and tell verses apart less well.
+inline constexpr int Cepstra = 8;
 
 using PowerSpectrum = std::array<float, SpectrumBins>;
 using Cepstrum = std::array<float, Cepstra>;
