@@ -4,9 +4,9 @@
 // condition, how often the verse was identified, the position error, the slips found in time,
 // the false alarms per five minutes of in-order recitation, and the CPU time per second heard.
 //   follow_evaluation [CHAPTER...]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
           if ((slip == Slip::Silence || slip == Slip::NoiseAlone) && chapter != chapters[0])
             continue;
           const LearnerRecording learner = MakeLearner(chapter, voice, slip, snr, seed++);
-          const auto began = std::chrono::steady_clock::now();
+          // CPU time, not the clock's: the machine may be busy with other work.
+          const std::clock_t began = std::clock();
           const FollowScore score = ScoreFollowing(reference, learner);
-          cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+          cpu += double(std::clock() - began) / CLOCKS_PER_SEC;
           heard += score.seconds;
           checked += score.framesChecked, identified += score.framesIdentified;
           errors.insert(errors.end(), score.positionErrors.begin(), score.positionErrors.end());

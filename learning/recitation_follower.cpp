@@ -32,12 +32,30 @@ constexpr double BackShare = 0.2;
 // An utterance this long, matched no better by its best half-line than by the others, is from
 // elsewhere; shorter ones say too little.
 constexpr std::size_t ForeignFrames = 80;
+// A long utterance is looked at this often for a verse from elsewhere in it.
+constexpr std::size_t ForeignCheckFrames = 250;
 // An utterance is foreign when its best half-line matches it not much better than the others'
 // median: its ratio to that median is above the learner's own usual ratio (which depends on the
-// voice and the noise) by the margin, within bounds; for the first utterance, a fixed one.
-constexpr float FirstForeignRatio = 0.90f, ForeignMargin = 0.12f;
+// voice, the room and the noise) by the margin, within bounds. The usual is known only after a
+// few utterances; until then only a fit hardly better than the median's is foreign.
+constexpr std::size_t ForeignAfter = 2;
+constexpr float FirstForeignRatio = 0.92f, ForeignMargin = 0.12f;
 constexpr float LeastForeignRatio = 0.70f, MostForeignRatio = 0.95f;
 constexpr float TypicalRate = 0.02f;
+// How much worse than the learner's usual best fit an utterance from elsewhere fits.
+constexpr float UnusualFit = 1.15f;
+// A verse out of order, or a half-line again, is believed only when the utterance so far, taken
+// whole, matches it better than what was expected by this ratio: the running cost remembers too
+// little to tell alike verses apart, the whole utterance does.
+constexpr float OutOfOrderRatio = 0.85f;
+// Less of an utterance than this proves nothing.
+constexpr std::size_t ProofFrames = 60;
+
+float Median(std::vector<float> values) {
+  std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
+                   values.end());
+  return values[values.size() / 2];
+}
 
 double SecondsAt(long frame) { return double(frame * FrameHop + FrameLength) / FeatureSampleRate; }
 
@@ -150,7 +168,6 @@ void RecitationFollower::Calibrate(std::vector<FollowEvent>& events) {
   for (const PowerSpectrum& spectrum : pending_) cepstra.push_back(mel_.Of(spectrum));
   normaliser_.Seed(cepstra);
   calibrated_ = true;
-  warpUtterance_ = true;
   wasVoiced_ = false;
   for (const Cepstrum& cepstrum : cepstra) Voiced(normaliser_.Normalised(cepstrum), events);
   pending_.clear();
@@ -159,7 +176,7 @@ void RecitationFollower::Calibrate(std::vector<FollowEvent>& events) {
 }
 
 void RecitationFollower::Voiced(const Cepstrum& frame, std::vector<FollowEvent>& events) {
-  if (!wasVoiced_ && utterance_.empty()) {
+  if (utterance_.empty()) {
     saved_ = cost_;
     savedState_ = state_;
     utteranceRecognised_ = false;
@@ -168,6 +185,12 @@ void RecitationFollower::Voiced(const Cepstrum& frame, std::vector<FollowEvent>&
   utterance_.push_back(frame);
   Step(frame);
   Decide(events);
+  // In a room that echoes, or said with no pause, a verse from elsewhere runs on into the next:
+  // a long utterance is looked at every few seconds, not only at its end.
+  if (utterance_.size() % ForeignCheckFrames == 0 && ForeignUtterance(false)) {
+    Foreign(events);
+    utterance_.clear();
+  }
 }
 
 void RecitationFollower::Step(const Cepstrum& frame) {
@@ -219,7 +242,16 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
   }
   candidateRun_ = challenger >= 0 && challenger == candidate_ ? candidateRun_ + 1 : 1;
   candidate_ = challenger;
-  if (challenger >= 0 && candidateRun_ == ConfirmFrames) {
+  // The verse expected next needs little proof once the current one has ended: that it fits the
+  // utterance's start better than the verse after it, which the learner may have gone on to.
+  const bool inOrder = challenger == state_.expected && (state_.current < 0 || state_.ended);
+  const bool confirmed =
+      challenger >= 0 && candidateRun_ == ConfirmFrames &&
+      (inOrder ? HalfLinesCost(challenger) <= HalfLinesCost(challenger + 1)
+               : utterance_.size() >= ProofFrames && UtteranceFitsVerse(challenger));
+  if (challenger >= 0 && candidateRun_ == ConfirmFrames && !confirmed) {
+    candidateRun_ = 0;  // looked at again when more of the utterance has been heard
+  } else if (challenger >= 0 && candidateRun_ == ConfirmFrames) {
     const int verse = challenger;
     utteranceRecognised_ = true;
     if (state_.current >= 0 && !state_.ended) Emit(events, Kind::End, state_.current);
@@ -231,10 +263,15 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     Emit(events, Kind::Start, verse);
     state_.current = verse;
     state_.ended = false;
+    foreignTold_ = false;
     state_.expected = std::max(state_.expected, verse + 1);
-    // Reached by a jump to a half-line's start, or by chance on the way to it.
-    state_.furthest =
-        std::min(cheapest[std::size_t(verse)] - first_[std::size_t(verse)], HalfStart(verse, 1));
+    // Reached by a jump to a half-line's start: the one the utterance fits.
+    const std::size_t split = HalfStart(verse, 1),
+                      length = reference_.verses[std::size_t(verse)].frames.size();
+    state_.furthest = split > 0 && split < length &&
+                              UtteranceCost(verse, split, length) < UtteranceCost(verse, 0, split)
+                          ? split
+                          : 0;
     backRun_ = 0;
     state_.started = true;
   }
@@ -259,7 +296,9 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     return false;
   }();
   if (atHalfStart && double(state_.furthest - position) > BackShare * double(length)) {
-    if (++backRun_ == ConfirmFrames) {
+    if (++backRun_ == ConfirmFrames && !UtteranceFitsRepeat(position)) {
+      backRun_ = 0;
+    } else if (backRun_ == ConfirmFrames) {
       Emit(events, Kind::Repeat, state_.current);
       state_.furthest = position;
       backRun_ = 0;
@@ -269,7 +308,42 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
   }
 }
 
-bool RecitationFollower::ForeignUtterance() {
+float RecitationFollower::UtteranceCost(int verse, std::size_t from, std::size_t to) const {
+  const std::vector<Cepstrum>& frames = reference_.verses[std::size_t(verse)].frames;
+  to = std::min(to, frames.size());
+  if (utterance_.empty() || from >= to) return Far;
+  return float(StartAlignmentCost(utterance_, std::span(frames).subspan(from, to - from)));
+}
+
+float RecitationFollower::HalfLinesCost(int verse) const {
+  if (verse < 0 || std::size_t(verse) >= reference_.verses.size()) return Far;
+  const std::size_t split = HalfStart(verse, 1),
+                    length = reference_.verses[std::size_t(verse)].frames.size();
+  if (split == 0 || split >= length) return UtteranceCost(verse, 0, length);
+  return std::min(UtteranceCost(verse, 0, split), UtteranceCost(verse, split, length));
+}
+
+bool RecitationFollower::UtteranceFitsVerse(int verse) const {
+  float rival = Far;
+  for (const int other : {state_.current, state_.expected})
+    if (other != verse) rival = std::min(rival, HalfLinesCost(other));
+  return HalfLinesCost(verse) < OutOfOrderRatio * rival;
+}
+
+bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
+  const int verse = state_.current;
+  const std::size_t split = HalfStart(verse, 1),
+                    length = reference_.verses[std::size_t(verse)].frames.size();
+  const bool second = split > 0 && position >= split;
+  const float again = UtteranceCost(verse, second ? split : 0, second ? length : split);
+  // What was expected instead: the rest of the verse, or the next verse once little is left.
+  const float onward = length - state_.furthest >= std::size_t(ConfirmFrames)
+                           ? UtteranceCost(verse, state_.furthest, length)
+                           : HalfLinesCost(state_.expected);
+  return again < OutOfOrderRatio * onward;
+}
+
+bool RecitationFollower::ForeignUtterance(bool remember) {
   std::vector<float> costs;
   for (std::size_t v = 0; v < reference_.verses.size(); ++v) {
     const ReferenceVerse& verse = reference_.verses[v];
@@ -286,35 +360,42 @@ bool RecitationFollower::ForeignUtterance() {
   std::sort(costs.begin(), costs.end());
   const float median = costs[1 + (costs.size() - 1) / 2];
   const float ratio = costs[0] / median;
-  float threshold = FirstForeignRatio;
-  if (!ratios_.empty()) {
-    // The learner's usual: the median of all their utterances so far, most being in place.
-    std::vector<float> earlier = ratios_;
-    std::nth_element(earlier.begin(), earlier.begin() + std::ptrdiff_t(earlier.size() / 2),
-                     earlier.end());
-    threshold = std::clamp(earlier[earlier.size() / 2] + ForeignMargin, LeastForeignRatio,
-                           MostForeignRatio);
-  }
-  ratios_.push_back(ratio);
+  const bool known = ratios_.size() >= ForeignAfter;
+  // The learner's usual: the median of all their utterances so far, most being in place.
+  const float threshold =
+      known ? std::clamp(Median(ratios_) + ForeignMargin, LeastForeignRatio, MostForeignRatio)
+            : FirstForeignRatio;
+  // Noise and echo make every half-line fit alike; then the learner's own usual fit says more: a
+  // verse from elsewhere fits its best half-line clearly worse than their verses in place did.
+  const bool unusual = known && costs[0] > UnusualFit * Median(bests_);
+  if (remember) ratios_.push_back(ratio), bests_.push_back(costs[0]);
   if (std::getenv("NADRASIL_FOLLOW_DEBUG"))
-    std::fprintf(stderr, "%.2f utterance %zu frames ratio %.3f threshold %.3f\n", SecondsAt(frame_),
-                 utterance_.size(), ratio, threshold);
-  return ratio > threshold;
+    std::fprintf(stderr,
+                 "%.2f utterance %zu frames ratio %.3f threshold %.3f best %.3f unusual %d\n",
+                 SecondsAt(frame_), utterance_.size(), ratio, threshold, costs[0], int(unusual));
+  return ratio > threshold && (unusual || !known);
+}
+
+void RecitationFollower::Foreign(std::vector<FollowEvent>& events) {
+  // Whatever the utterance seemed to start is undone: the learner is where they were.
+  cost_ = saved_;
+  state_ = savedState_;
+  // A verse from elsewhere is told once, not once for each of its half-lines.
+  if (!foreignTold_)
+    Emit(events, FollowEvent::Kind::Foreign,
+         state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
+  foreignTold_ = true;
+  if (!state_.started) {
+    // The warp was chosen on it: choose again on the next voice.
+    calibrated_ = false;
+    std::fill(cost_.begin(), cost_.end(), Far);
+  }
 }
 
 void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
   using Kind = FollowEvent::Kind;
-  if (utterance_.size() >= ForeignFrames && ForeignUtterance()) {
-    // Whatever the utterance seemed to start is undone: the learner is where they were.
-    cost_ = saved_;
-    state_ = savedState_;
-    Emit(events, Kind::Foreign,
-         state_.current >= 0 && !state_.ended ? state_.current : state_.expected);
-    if (warpUtterance_) {
-      // The warp was chosen on it: choose again on the next voice.
-      calibrated_ = false;
-      std::fill(cost_.begin(), cost_.end(), Far);
-    }
+  if (utterance_.size() >= ForeignFrames && ForeignUtterance(true)) {
+    Foreign(events);
   } else if (state_.current >= 0 && !state_.ended &&
              double(state_.furthest) >=
                  EndShare * double(reference_.verses[std::size_t(state_.current)].frames.size())) {
@@ -322,7 +403,6 @@ void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
     state_.ended = true;
   }
   utterance_.clear();
-  warpUtterance_ = false;
 }
 
 void RecitationFollower::Silence(std::vector<FollowEvent>& events) {

@@ -28,6 +28,9 @@ std::string_view EventName(FollowEvent::Kind kind);
 // cost is a leaky average of its frame distances, so the old past fades. The cheapest path says
 // where the learner is; the verse after the current one is the one expected, the others compete
 // with it (a skip) or stand for the background against which a verse from elsewhere is told.
+// The running cost remembers too little to tell alike verses apart: a verse out of order, or a
+// half-line again, is believed only when the whole utterance since the last pause fits it clearly
+// better than what was expected.
 class RecitationFollower {
  public:
   // `firstVerse` is the verse the learner is expected to begin with (0 = the chapter's first).
@@ -61,7 +64,15 @@ class RecitationFollower {
   void Decide(std::vector<FollowEvent>& events);
   void UtteranceEnded(std::vector<FollowEvent>& events);
   void Silence(std::vector<FollowEvent>& events);
-  bool ForeignUtterance();
+  // Whether the utterance so far is from elsewhere; `remember` its fit as one of the learner's.
+  bool ForeignUtterance(bool remember);
+  void Foreign(std::vector<FollowEvent>& events);
+  // The utterance so far against the reciter's frames [from, to) of `verse`, from `from` on: an
+  // utterance follows a pause, and after a pause the learner begins a half-line.
+  float UtteranceCost(int verse, std::size_t from, std::size_t to) const;
+  float HalfLinesCost(int verse) const;
+  bool UtteranceFitsVerse(int verse) const;
+  bool UtteranceFitsRepeat(std::size_t position) const;
   void Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse);
   int VerseOf(std::size_t state) const;
   std::size_t HalfStart(int verse, int half) const;
@@ -98,11 +109,12 @@ class RecitationFollower {
   };
   State state_, savedState_;  // now, and when the utterance began
   int backRun_ = 0;
-  bool warpUtterance_ = false;  // the utterance the warp was chosen on is going on
 
   std::vector<Cepstrum> utterance_;  // the frames since the last pause
   bool utteranceRecognised_ = false;
   std::vector<float> ratios_;  // how clearly each recognised utterance matched
+  bool foreignTold_ = false;   // since the learner was last heard in the chapter
+  std::vector<float> bests_;   // how well each fitted its best half-line
 };
 
 }  // namespace nadrasil

@@ -44,19 +44,19 @@ RecitationReference* RecitationFollowing::reference_ = nullptr;
 // A low male voice, slow, and a female voice (formants 10% up), quicker.
 const LearnerVoice Low{"m3", 95, 30}, High{"f2", 125, 65};
 
-// The bounds here are what the follower reaches now on this set, below the aims (98% of frames
-// in the right verse, p95 within 300 ms, no false alarm): they keep it from falling back, and
-// bench/follow_evaluation reports the figures against the aims.
+// The bounds here are a little below what the follower reaches on this set (the aims are 98% of
+// frames in the right verse, p95 within 300 ms, no false alarm): they keep it from falling back,
+// and bench/follow_evaluation reports the figures against the aims.
 TEST_F(RecitationFollowing, InOrderLearnersAreFollowed) {
   for (const LearnerVoice& voice : {Low, High}) {
     for (double snr : {testing::Clean, 20.0}) {
       SCOPED_TRACE(voice.variant + " at " + std::to_string(snr) + " dB");
       const testing::FollowScore score =
           testing::ScoreFollowing(*reference_, MakeLearner(Chapter, voice, Slip::None, snr, 11));
-      EXPECT_GE(score.framesIdentified, 0.65 * score.framesChecked);
+      EXPECT_GE(score.framesIdentified, 0.85 * score.framesChecked);
       EXPECT_LE(testing::Percentile(score.positionErrors, 0.5), 0.100);
-      EXPECT_LE(testing::Percentile(score.positionErrors, 0.95), 2.0);
-      EXPECT_LE(score.falseAlarms, 5);
+      EXPECT_LE(testing::Percentile(score.positionErrors, 0.95), snr == testing::Clean ? 0.5 : 2.0);
+      EXPECT_LE(score.falseAlarms, 1);
       // Every verse was started.
       std::set<int> started;
       for (const FollowEvent& event : score.events)
@@ -77,10 +77,12 @@ TEST_F(RecitationFollowing, SlipsAreToldInTime) {
       const testing::LearnerRecording learner =
           MakeLearner(Chapter, voice, slip, testing::Clean, 12);
       const testing::FollowScore score = testing::ScoreFollowing(*reference_, learner);
-      if (slip == Slip::ForeignVerse)
+      if (slip == Slip::ForeignVerse) {
         foreignFound += score.slipFound;  // not yet for every voice: see the evaluation
-      else
+      } else {
         EXPECT_TRUE(score.slipFound);
+        EXPECT_LE(score.falseAlarms, 1);
+      }
     }
   }
   EXPECT_GE(foreignFound, 1);
@@ -91,6 +93,39 @@ TEST_F(RecitationFollowing, SilenceAndNoiseAloneAreNotARecitation) {
     const testing::FollowScore score =
         testing::ScoreFollowing(*reference_, MakeLearner(Chapter, High, slip, 20, 13));
     EXPECT_TRUE(score.events.empty()) << int(slip);
+  }
+}
+
+// A learner may begin anywhere in the chapter: told where, the follower takes the verse begun there
+// as in order; told the chapter's start, it reports the verses left out before it.
+TEST_F(RecitationFollowing, LearnerBeginsAtTheVerseGiven) {
+  const testing::LearnerRecording learner =
+      MakeLearner(Chapter, High, Slip::None, testing::Clean, 15);
+  std::uint32_t from = 0;
+  for (const testing::RecitedHalfLine& half : learner.halfLines)
+    if (half.verse == 2 && half.half == 0) from = half.first - 4000;  // half a second before it
+  ASSERT_GT(from, 0u);
+  const std::span<const std::int16_t> rest = std::span(learner.pcm).subspan(from);
+  struct Case {
+    int firstVerse;
+    std::vector<int> skipped;
+  };
+  for (const Case& test : {Case{2, {}}, Case{0, {0, 1}}, Case{1, {1}}}) {
+    SCOPED_TRACE("told verse " + std::to_string(test.firstVerse));
+    RecitationFollower follower(*reference_, test.firstVerse);
+    std::vector<FollowEvent> events;
+    for (std::size_t start = 0; start < rest.size(); start += FrameHop)
+      follower.Listen(rest.subspan(start, std::min<std::size_t>(FrameHop, rest.size() - start)),
+                      events);
+    std::vector<int> skipped, started;
+    for (const FollowEvent& event : events) {
+      if (event.kind == FollowEvent::Kind::Skip) skipped.push_back(event.verse);
+      if (event.kind == FollowEvent::Kind::Start) started.push_back(event.verse);
+      EXPECT_NE(event.kind, FollowEvent::Kind::Repeat);
+      EXPECT_NE(event.kind, FollowEvent::Kind::Foreign);
+    }
+    EXPECT_EQ(skipped, test.skipped);
+    EXPECT_EQ(started, (std::vector<int>{2, 3, 4}));
   }
 }
 

@@ -27,6 +27,24 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int Rate = 8000;
 
+// A room's echo: the direct sound, then reflections at random moments whose level falls by 60 dB
+// over `seconds`, together as loud as the direct sound. Sparse, so that convolving is quick.
+std::vector<std::pair<std::size_t, double>> RoomEcho(double seconds, std::mt19937& random) {
+  constexpr int Reflections = 400;
+  std::vector<std::pair<std::size_t, double>> taps{{0, 1.0}};
+  std::uniform_real_distribution<double> when(0.003, seconds);
+  std::normal_distribution<double> sign(0, 1);
+  double energy = 0;
+  for (int i = 0; i < Reflections; ++i) {
+    const double t = when(random);
+    const double level = sign(random) * std::pow(10, -3 * t / seconds);
+    taps.emplace_back(std::size_t(t * Rate), level);
+    energy += level * level;
+  }
+  for (std::size_t i = 1; i < taps.size(); ++i) taps[i].second /= std::sqrt(energy);
+  return taps;
+}
+
 std::vector<double> Speak(std::string_view text, const LearnerVoice& voice) {
   static std::mutex lock;
   static std::map<std::tuple<std::string, std::string, int, int>, std::vector<double>> spoken;
@@ -67,8 +85,8 @@ const std::vector<tools::VerseSpan>& ReciterHalfLines(int chapter) {
 }  // namespace
 
 std::vector<LearnerVoice> LearnerVoices() {
-  return {{"m3", 95, 30},      {"f2", 125, 65}, {"m7", 140, 50}, {"f4", 110, 75},
-          {"klatt2", 120, 40}, {"f1", 150, 55}, {"m1", 85, 20},  {"f5", 130, 80}};
+  return {{"m3", 95, 30},      {"f2", 125, 65},      {"m7", 140, 50, 0.4}, {"f4", 110, 75},
+          {"klatt2", 120, 40}, {"f1", 150, 55, 0.6}, {"m1", 85, 20},       {"f5", 130, 80, 0.3}};
 }
 
 LearnerRecording MakeLearner(int chapter, const LearnerVoice& voice, Slip slip, double snrDb,
@@ -84,8 +102,9 @@ LearnerRecording MakeLearner(int chapter, const LearnerVoice& voice, Slip slip, 
   std::vector<double> signal(std::size_t(uniform(0.4, 0.8) * Rate), 0.0);
   std::vector<std::pair<std::size_t, std::size_t>> speech;  // spans, for the noise's level
   auto pause = [&](double seconds) { signal.resize(signal.size() + std::size_t(seconds * Rate)); };
+  LearnerVoice verseVoice = voice;  // its tempo changes from verse to verse
   auto say = [&](std::string_view text, int verse, int half) {
-    const std::vector<double> sound = Speak(text, voice);
+    const std::vector<double> sound = Speak(text, verseVoice);
     RecitedHalfLine line{
         verse, half, std::uint32_t(signal.size()), std::uint32_t(signal.size() + sound.size() - 1),
         0,     0};
@@ -102,6 +121,7 @@ LearnerRecording MakeLearner(int chapter, const LearnerVoice& voice, Slip slip, 
     pause(12);
   } else {
     for (int verse = 0; verse < rows; ++verse) {
+      verseVoice.speed = int(std::lround(voice.speed * uniform(0.88, 1.12)));
       const tools::Verse text = tools::StandinVerse(chapter, verse + 1);
       if (verse == slipVerse && slip == Slip::SkipVerse) continue;
       if (verse == slipVerse && slip == Slip::ForeignVerse) {
@@ -133,6 +153,13 @@ LearnerRecording MakeLearner(int chapter, const LearnerVoice& voice, Slip slip, 
   if (slip != Slip::None && slip != Slip::Silence && slip != Slip::NoiseAlone)
     recording.slipVerse = slipVerse;
 
+  if (voice.echo > 0) {
+    const auto taps = RoomEcho(voice.echo, random);
+    std::vector<double> echoed(signal.size(), 0.0);
+    for (const auto& [delay, level] : taps)
+      for (std::size_t n = delay; n < signal.size(); ++n) echoed[n] += level * signal[n - delay];
+    signal.swap(echoed);
+  }
   double peak = 0;
   for (double x : signal) peak = std::max(peak, std::abs(x));
   const double gain = peak > 0 ? uniform(8000, 20000) / peak : 0;

@@ -15,6 +15,7 @@ struct LearnerVoice {
   std::string variant;  // espeak-ng's, read with its Arabic voice: "m3", "f2", ...
   int speed = 120;      // words per minute
   int pitch = 50;       // 0..99
+  double echo = 0;      // the room's reverberation time (to -60 dB) in seconds; 0 for none
 };
 
 enum class Slip { None, SkipVerse, ForeignVerse, Stall, HalfLineTwice, Silence, NoiseAlone };
@@ -41,11 +42,13 @@ struct LearnerRecording {
 inline constexpr double Clean = std::numeric_limits<double>::infinity();
 
 // The chapter recited by `voice`, with `slip` at a verse of the chapter's middle, white noise
-// `snrDb` below the speech's mean power, pauses and level drawn from `seed`.
+// `snrDb` below the speech's mean power; pauses, level, each verse's tempo (within 12% of the
+// voice's speed) and the room's echo drawn from `seed`.
 LearnerRecording MakeLearner(int chapter, const LearnerVoice& voice, Slip slip, double snrDb,
                              unsigned seed);
 
-// Voices unlike the stand-in reciter's (espeak-ng's plain Arabic voice at pitch 42).
+// Voices unlike the stand-in reciter's (espeak-ng's plain Arabic voice at pitch 42), some in a
+// room that echoes.
 std::vector<LearnerVoice> LearnerVoices();
 
 }  // namespace nadrasil::testing

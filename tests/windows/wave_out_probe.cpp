@@ -13,12 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,31 +25,7 @@
 #include "audio/wave_out_audio_output.h"
 #include "audio/wave_out_windows.h"
 #include "content/recitation_clip.h"
-
-namespace {
-
-// The user-interface thread's queue: the output posts its reports here, main runs them.
-class Queue {
- public:
-  void Post(std::function<void()> run) {
-    const std::lock_guard lock(mutex_);
-    queued_.push_back(std::move(run));
-  }
-  void RunPosted() {
-    std::deque<std::function<void()>> now;
-    {
-      const std::lock_guard lock(mutex_);
-      now.swap(queued_);
-    }
-    for (auto& run : now) run();
-  }
-
- private:
-  std::mutex mutex_;
-  std::deque<std::function<void()>> queued_;
-};
-
-}  // namespace
+#include "tests/windows/posted_queue.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -73,7 +47,7 @@ int main(int argc, char** argv) {
   const double seconds = double(clip->samples.size()) / rate / how.speed;
   std::printf("clip: %zu samples, %.3f s as played\n", clip->samples.size(), seconds);
 
-  Queue queue;
+  nadrasil::testing::PostedQueue queue;
   bool failed = false;
   int ends = 0;
   double endAfter = 0;

@@ -68,16 +68,17 @@ tests/e2e/with_desktop.sh python3 tests/e2e/wine_e2e.py "$exe" assets "$hearing"
 tests/e2e/with_desktop.sh python3 tests/e2e/wine_installer_e2e.py "$setup" "$exe" assets
 echo "$exe and $setup built and tested after $(($(seconds) - started)) s"
 
-# 7. Windows' sound output and the decoders alone, under Wine, now that the program is built: a
-# busy machine cannot hold the build up here. Fails only on a fault of the output; the dropouts of
-# Wine's own sound path are measured and printed.
+# 7. Windows' sound output and the decoders alone, then its microphone input, under Wine, now that
+# the program is built: a busy machine cannot hold the build up here. Fails only on a fault of the
+# output or the input; the dropouts of Wine's own sound path are measured and printed.
 echo "Trying Windows' sound output alone under Wine, after the build: only a fault of the output" \
   "fails here, not the sound Wine drops on a busy machine"
 PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig \
   cmake -S . -B build/windows-probe -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw64_toolchain.cmake" \
   -DCMAKE_FIND_ROOT_PATH="$libs" -DNADRASIL_LAYERS_CHECK=ON >/dev/null
-cmake --build build/windows-probe --parallel "$jobs" --target wave_out_probe
+cmake --build build/windows-probe --parallel "$jobs" --target wave_out_probe wave_in_probe
 tests/e2e/with_desktop.sh tests/e2e/wine_sound_probe.sh build/windows-probe/wave_out_probe.exe \
   assets "$hearing"
+tests/e2e/with_desktop.sh tests/e2e/wine_microphone_probe.sh build/windows-probe/wave_in_probe.exe
 echo "./dev.sh windows: done in $(($(seconds) - started)) s"
