@@ -16,15 +16,15 @@ cd "$(dirname "$0")"
 reader_packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev libavcodec-dev libavutil-dev libjpeg62-turbo-dev libsoundtouch-dev libpulse-dev
-  qt6-translations-l10n
+  libkissfft-dev qt6-translations-l10n
 )
 # What the tests, the benchmarks and the stand-in content generators need on top: a desktop
 # (X server, window manager, sound server, accessibility bus, screen reader) for the end-to-end
 # tests, the generators' tools, libgsf for the clips' object-form commands with the other makers'
-# readers that check them, KISS FFT for following a learner's recording, and the tools that build
-# and check the package and the Windows installer.
+# readers that check them, and the tools that build and check the package and the Windows
+# installer.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev espeak-ng libxtst-dev libkissfft-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev espeak-ng libxtst-dev
   xvfb xauth x11-utils xdotool xfwm4 dbus dbus-x11 imagemagick
   pulseaudio pulseaudio-utils python3
   libgsf-1-dev python3-olefile libwmf-bin

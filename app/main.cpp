@@ -6,7 +6,9 @@
 #include "app/desktop_required.h"
 #include "app/reader.h"
 #include "app/reader_application.h"
+#include "audio/first_use_audio_input.h"
 #include "audio/first_use_audio_output.h"
+#include "audio/system_audio_input.h"
 #include "audio/system_audio_output.h"
 #include "content/content_store.h"
 
@@ -29,5 +31,7 @@ int main() {
   const nadrasil::ContentStore store;
   // Made on the first recitation, after the application; outlives the windows.
   nadrasil::FirstUseAudioOutput output(nadrasil::MakeSystemAudioOutput);
-  return nadrasil::RunReader(store, output);
+  // Made when the learner first recites to the program, and open only while it listens.
+  nadrasil::FirstUseAudioInput input(nadrasil::MakeSystemAudioInput);
+  return nadrasil::RunReader(store, output, input);
 }

@@ -9,9 +9,9 @@
 
 namespace nadrasil {
 
-int RunReader(const ContentStore& store, AudioOutput& output) {
+int RunReader(const ContentStore& store, AudioOutput& output, AudioInput& input) {
   try {
-    MainWindow main_window(store, output);
+    MainWindow main_window(store, output, input);
     main_window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {

@@ -106,6 +106,7 @@ void PulseAudioInput::OnContextState(pa_context* context, void* self) {
 }
 
 void PulseAudioInput::StartStream() {
+  sourceChecked_ = false;
   stream_ = pulse_->streamNew(context_, StreamName, &Format, nullptr);
   if (!stream_) return Fail();
   pulse_->streamSetStateCallback(stream_, &PulseAudioInput::OnStreamState, this);
@@ -122,14 +123,38 @@ void PulseAudioInput::StartStream() {
 
 void PulseAudioInput::OnStreamState(pa_stream* stream, void* self) {
   auto& input = *static_cast<PulseAudioInput*>(self);
+  if (stream != input.stream_) return;
+  const pa_stream_state_t state = input.pulse_->streamState(stream);
   // No source, or the source went away.
-  if (stream == input.stream_ && !PA_STREAM_IS_GOOD(input.pulse_->streamState(stream)))
-    input.Fail();
+  if (!PA_STREAM_IS_GOOD(state)) return input.Fail();
+  if (state != PA_STREAM_READY) return;
+  pa_operation* asking = input.pulse_->contextSourceInfoByIndex(
+      input.context_, input.pulse_->streamDeviceIndex(stream), &PulseAudioInput::OnSourceInfo,
+      &input);
+  if (!asking) return input.Fail();
+  input.pulse_->operationUnref(asking);
+}
+
+// On a machine without a microphone the server's default source is often the monitor of the
+// speaker: the program would hear its own recitation as the learner's. That is no microphone.
+void PulseAudioInput::OnSourceInfo(pa_context* /*context*/, const pa_source_info* info, int last,
+                                   void* self) {
+  auto& input = *static_cast<PulseAudioInput*>(self);
+  if (!input.stream_ || input.sourceChecked_) return;
+  if (last < 0) return input.Fail();  // the source is gone already
+  if (!info || info->index != input.pulse_->streamDeviceIndex(input.stream_)) return;
+  if (info->monitor_of_sink != PA_INVALID_INDEX) {
+    qWarning("The default sound source is the monitor of a sound output, not a microphone");
+    return input.Fail();
+  }
+  input.sourceChecked_ = true;
+  if (input.capturing_) input.Read();  // what came meanwhile waits in the server's buffer
 }
 
 void PulseAudioInput::OnReadable(pa_stream* stream, std::size_t /*bytes*/, void* self) {
   auto& input = *static_cast<PulseAudioInput*>(self);
-  if (stream == input.stream_ && input.capturing_) input.Read();
+  // Until the source is known to be a microphone, what it sends is left with the server.
+  if (stream == input.stream_ && input.capturing_ && input.sourceChecked_) input.Read();
 }
 
 // Takes everything the server has sent, as one block for each run of samples without a hole.

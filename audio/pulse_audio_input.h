@@ -7,6 +7,7 @@
 #include "audio/capture_reports.h"
 
 struct pa_context;
+struct pa_source_info;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
@@ -44,6 +45,7 @@ class PulseAudioInput : public AudioInput {
   static void OnContextState(pa_context* context, void* self);
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnReadable(pa_stream* stream, std::size_t bytes, void* self);
+  static void OnSourceInfo(pa_context* context, const pa_source_info* info, int last, void* self);
 
   const Pulse* pulse_ = nullptr;
   pa_threaded_mainloop* loop_ = nullptr;  // null when the library is missing
@@ -53,6 +55,7 @@ class PulseAudioInput : public AudioInput {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   bool capturing_ = false;      // from Start to Stop or the failure
+  bool sourceChecked_ = false;  // the stream's source is known to be no sink's monitor
   std::uint64_t ticket_ = 0;    // the one the capture was started with
   std::uint64_t captured_ = 0;  // samples since Start, those lost included
 };

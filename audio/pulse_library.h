@@ -4,6 +4,7 @@
 #include "content/shared_library.h"
 
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
@@ -28,6 +29,7 @@ namespace nadrasil {
   F(contextState, pa_context_get_state) \
   F(contextSetStateCallback, pa_context_set_state_callback) \
   F(contextRttimeNew, pa_context_rttime_new) \
+  F(contextSourceInfoByIndex, pa_context_get_source_info_by_index) \
   F(rtclockNow, pa_rtclock_now) \
   F(streamNew, pa_stream_new) \
   F(streamUnref, pa_stream_unref) \
@@ -45,6 +47,7 @@ namespace nadrasil {
   F(streamSetReadCallback, pa_stream_set_read_callback) \
   F(streamPeek, pa_stream_peek) \
   F(streamDrop, pa_stream_drop) \
+  F(streamDeviceIndex, pa_stream_get_device_index) \
   F(operationUnref, pa_operation_unref)
 // clang-format on
 

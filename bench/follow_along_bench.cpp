@@ -22,6 +22,7 @@
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"
 #include "learning/chapter_practice.h"
+#include "tests/support/fake_audio_input.h"
 
 namespace nadrasil {
 namespace {
@@ -39,13 +40,14 @@ double ProcessCpuSeconds() {
 struct Sitting {
   const ContentStore store;
   PulseAudioOutput output;
+  testing::FakeAudioInput input;  // never opened: no one recites here
   QMargins frame;
   std::unique_ptr<ChapterDialog> window;
   VersePicture* picture = nullptr;
 
   Sitting() {
-    window = std::make_unique<ChapterDialog>(BookPlace::At(Chapter).value(), store, output, frame,
-                                             nullptr);
+    window = std::make_unique<ChapterDialog>(BookPlace::At(Chapter).value(), store, output, input,
+                                             frame, nullptr);
     window->show();
     picture = window->findChild<VersePicture*>("Image1");
   }

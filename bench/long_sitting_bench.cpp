@@ -23,6 +23,7 @@
 #include "chapter_window/recitation_control.h"
 #include "content/content_store.h"
 #include "main_window/main_window.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/modal_probe.h"
 
 namespace nadrasil {
@@ -70,7 +71,8 @@ void LongSitting(benchmark::State& state) {
   PulseAudioOutput output;
   std::atomic<int> handedOver = 0;  // counted on the sound thread
   output.WhenFirstSamplesQueued([&] { ++handedOver; });
-  MainWindow main(store, output);
+  testing::FakeAudioInput input;  // never opened: no one recites here
+  MainWindow main(store, output, input);
   main.show();
   if (!QTest::qWaitForWindowExposed(&main)) {
     state.SkipWithError("the main window did not show");

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include "chapter_window/chapter_controls.h"
 #include "chapter_window/commentary_box.h"
 #include "chapter_window/hearing_count.h"
+#include "chapter_window/listening_views.h"
 #include "chapter_window/practice_dialog.h"
 #include "chapter_window/recitation_control.h"
 #include "chapter_window/verse_menus.h"
@@ -34,7 +36,8 @@ constexpr Qt::WindowFlags ChapterWindowFlags =
 }  // namespace
 
 ChapterDialog::ChapterDialog(const BookPlace& chapter, const ContentStore& store,
-                             AudioOutput& output, QMargins& lastFrame, QWidget* owner)
+                             AudioOutput& output, AudioInput& input, QMargins& lastFrame,
+                             QWidget* owner)
     : QDialog(owner, ChapterWindowFlags),
       chapter_(chapter),
       entry_(chapter.Entry()),
@@ -43,7 +46,8 @@ ChapterDialog::ChapterDialog(const BookPlace& chapter, const ContentStore& store
       lastFrame_(lastFrame),
       practice_(new ChapterPractice(
           store.VersesOf(entry_.Number),
-          [&store, chapter = entry_.Number] { return store.ClipOf(chapter); }, output, this)) {
+          [&store, chapter = entry_.Number] { return store.ClipOf(chapter); }, output, this)),
+      listening_(new ChapterListening(*practice_, input, this)) {
   setObjectName(NameToQString(entry_.WindowName));
   setWindowTitle(ToQString(entry_.Title));
   // A chapter window carries no icon: set empty, rather than left unset, it does not inherit the
@@ -78,6 +82,12 @@ ChapterDialog::ChapterDialog(const BookPlace& chapter, const ContentStore& store
   connect(square, &RecitationControl::practiseAsked, this, [this] { Practise(std::nullopt); });
   connect(rows, &VerseRows::practiseAsked, this, [this](std::size_t verse) { Practise(verse); });
   ShowHearingCount(*practice_, *Control(ControlRole::VerseFrame));
+  connect(square, &RecitationControl::listenAsked, this, [this] { Listen(0); });
+  connect(rows, &VerseRows::listenAsked, this, &ChapterDialog::Listen);
+  ShowListening(*listening_, *practice_, *square, *Control(ControlRole::VerseFrame));
+  // The band follows the learner reciting as it follows the reciter.
+  connect(listening_, &ChapterListening::markChanged,
+          static_cast<VersePicture*>(Control(ControlRole::VerseImage)), &VersePicture::SetMark);
   // The commentary quotes the verses: the learner testing themselves may hide it too.
   connect(&practice_->Cover(), &VerseCover::commentaryHiddenChanged, Commentary(),
           &CommentaryBox::SetTextHidden);
@@ -137,6 +147,23 @@ void ChapterDialog::Practise(std::optional<std::size_t> verse) {
   if (!choice) return;
   if (lastChoice_) *lastChoice_ = choice;
   practice_->Practise(*choice);
+}
+
+void ChapterDialog::Listen(std::size_t verse) { listening_->Start(verse); }
+
+void ChapterDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      listening_->Listening()) {
+    listening_->Stop();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// The microphone closes the moment the window does, before the window is destroyed.
+void ChapterDialog::hideEvent(QHideEvent* event) {
+  listening_->Stop();
+  QDialog::hideEvent(event);
 }
 
 QWidget* ChapterDialog::CreateControl(const ControlPlacement& placement, QWidget* container) {

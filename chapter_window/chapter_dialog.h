@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/audio_input.h"
 #include "audio/audio_output.h"
 #include "chapter_window/chapter_layouts.h"
 #include "chapter_window/chapter_window.h"
@@ -15,6 +16,7 @@
 #include "content/book_place.h"
 #include "content/chapter_catalogue.h"
 #include "content/content_store.h"
+#include "learning/chapter_listening.h"
 #include "learning/chapter_practice.h"
 #include "qt_support/window_actions.h"
 
@@ -29,9 +31,10 @@ class ChapterDialog : public QDialog {
 
  public:
   // `lastFrame` is where the window remembers the frame it was last shown in, for the next
-  // opening; it must outlive the window.
+  // opening; it must outlive the window. `input` is the microphone, opened only while the learner
+  // recites to the program.
   ChapterDialog(const BookPlace& chapter, const ContentStore& store, AudioOutput& output,
-                QMargins& lastFrame, QWidget* owner);
+                AudioInput& input, QMargins& lastFrame, QWidget* owner);
 
   // Centres the window, frame included, on the whole primary screen.
   void Centre();
@@ -57,12 +60,18 @@ class ChapterDialog : public QDialog {
   // the window. Without it the window offers the whole chapter once each time.
   void KeepPracticeChoiceIn(std::optional<PracticeChoice>& keeper) { lastChoice_ = &keeper; }
   ChapterPractice& Practice() const { return *practice_; }
+  // Listens to the learner reciting from `verse` on (recite to me).
+  void Listen(std::size_t verse);
+  ChapterListening& Listening() const { return *listening_; }
 
   // Every key of the window, and the entries of its menus (chapter_actions.cpp).
   static std::span<const WindowAction<ChapterDialog>> Actions();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Esc while the program listens ends the listening, not the window; hiding the window ends it.
+  void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -77,6 +86,7 @@ class ChapterDialog : public QDialog {
   AudioOutput& output_;
   QMargins& lastFrame_;
   ChapterPractice* practice_;
+  ChapterListening* listening_;
   std::optional<PracticeChoice>* lastChoice_ = nullptr;
   struct BuiltControl {
     const ControlPlacement* placement;

@@ -7,13 +7,13 @@
 
 namespace nadrasil {
 
-ChapterWindow::ChapterWindow(const ContentStore& store, AudioOutput& output)
-    : store_(store), output_(output) {}
+ChapterWindow::ChapterWindow(const ContentStore& store, AudioOutput& output, AudioInput& input)
+    : store_(store), output_(output), input_(input) {}
 
 ChapterWindow::~ChapterWindow() = default;
 
 std::optional<BookPlace> ChapterWindow::Open(const BookPlace& place, QWidget* owner) {
-  window_ = std::make_unique<ChapterDialog>(place, store_, output_, lastFrame_, owner);
+  window_ = std::make_unique<ChapterDialog>(place, store_, output_, input_, lastFrame_, owner);
   window_->KeepPracticeChoiceIn(lastChoice_);
   window_->Centre();
   if (place.Within()) {

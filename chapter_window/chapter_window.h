@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "audio/audio_input.h"
 #include "audio/audio_output.h"
 #include "content/book_place.h"
 #include "content/content_store.h"
@@ -20,7 +21,7 @@ class ChapterDialog;
 // of one opening carries over to the next.
 class ChapterWindow {
  public:
-  ChapterWindow(const ContentStore& store, AudioOutput& output);
+  ChapterWindow(const ContentStore& store, AudioOutput& output, AudioInput& input);
   ~ChapterWindow();
   ChapterWindow(const ChapterWindow&) = delete;
   ChapterWindow& operator=(const ChapterWindow&) = delete;
@@ -40,6 +41,7 @@ class ChapterWindow {
  private:
   const ContentStore& store_;
   AudioOutput& output_;
+  AudioInput& input_;
   std::unique_ptr<ChapterDialog> window_;
   // The frame the window manager put around this chapter's window when it last showed: the next
   // opening is placed with it at once, before the real frame is known.

@@ -44,7 +44,10 @@ QString TextOf(VerseCover::Change change, const VerseLine& verse) {
     }
     case Change::AllRevealed:
       return QString::fromUtf16(AllRevealed);
+    // Said over the reciter or the learner reciting it, the text would drown them.
     case Change::VerseHeard:
+    case Change::FirstHalfRecited:
+    case Change::VerseRecited:
       break;
   }
   return {};

@@ -87,6 +87,10 @@ std::span<const WindowAction<RecitationControl>> RecitationControl::Actions() {
        .menuTextNow = [](const Square& square) -> std::u16string_view {
          return square.practice_.Cover().CommentaryHidden() ? u"إظهار الشرح" : u"إخفاء الشرح"; },
        .typed = u"ؤ"},
+      // Reciting to the program, from the first verse.
+      {.menuText = u"تسميع", .keys = {Qt::Key_R}, .on = Self,
+       .run = [](Square& square) { emit square.listenAsked(); },
+       .enabled = HasVerses, .typed = u"ق"},
       // The square's own: a digit plays that verse, the menu key or Shift+F10 opens the menu.
       {.keys = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5}, .on = Self},
       {.keys = {Qt::Key_Menu, Qt::ShiftModifier | Qt::Key_F10}, .on = Self},

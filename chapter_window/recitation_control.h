@@ -35,7 +35,7 @@ class Announcer;
 // hidden; the digit keys play a verse. A screen reader is told, once each, that the recitation is
 // heard, the number of each verse as it begins to be heard (with the hearing's count in a
 // passage) and as the learner's turn comes, and the note. A verse a search found is named in its
-// description until the next play.
+// description until the next play. Its menu and R also ask to recite to the program.
 class RecitationControl : public QFrame, public AccessibleActions {
   Q_OBJECT
 
@@ -67,6 +67,8 @@ class RecitationControl : public QFrame, public AccessibleActions {
  signals:
   // The learner asked for the practice dialog, from the menu.
   void practiseAsked();
+  // The learner asked to recite to the program from the first verse, from the menu or the key.
+  void listenAsked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

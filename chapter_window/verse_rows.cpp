@@ -14,6 +14,7 @@ namespace nadrasil {
 namespace {
 
 const char16_t PractiseFromHere[] = u"تدريب من هذا البيت…";
+const char16_t ListenFromHere[] = u"تسميع من هذا البيت";
 
 }  // namespace
 
@@ -49,6 +50,8 @@ void VerseRows::ShowRowMenu(int row, QPoint globalPos) {
   menu->setDefaultAction(menu->actions().front());
   menu->addAction(QString::fromUtf16(PractiseFromHere), this,
                   [this, verse = *verse] { emit practiseAsked(verse); });
+  menu->addAction(QString::fromUtf16(ListenFromHere), this,
+                  [this, verse = *verse] { emit listenAsked(verse); });
   menu->addSeparator();
   AddRowCoverVerbs(*menu, practice_, *verse);
   menu->popup(RightToLeftMenuPosition(*menu, globalPos));

@@ -26,6 +26,8 @@ class VerseRows : public QObject {
   // The learner asked to practise a passage from the verse at `verse` (an index into the
   // practice's verses).
   void practiseAsked(std::size_t verse);
+  // The learner asked to recite to the program from the verse at `verse`.
+  void listenAsked(std::size_t verse);
 
  private:
   void ShowRowMenu(int row, QPoint globalPos);

@@ -4,6 +4,7 @@
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -52,6 +53,24 @@ void ChapterPractice::PauseOrResume() {
 void ChapterPractice::Stop() {
   whenDecoded_.reset();
   session_.Stop();
+  emit stopAsked();
+}
+
+void ChapterPractice::PrepareRecitation() {
+  if (clip_) return emit recitationReady();
+  if (decodingFailed_) return emit cannotPlay();
+  readyWanted_ = true;
+  StartDecoding();
+}
+
+void ChapterPractice::PlaySpan(SampleSpan span, int row) {
+  if (!clip_ || span.first >= clip_->samples.size()) return;
+  span.last = std::min(span.last, clip_->samples.size() - 1);
+  wholeClip_ = inPassage_ = testing_ = false;
+  if (std::exchange(hearing_, std::nullopt)) emit hearingChanged(std::nullopt);
+  PracticePlan plan;
+  plan.steps.push_back(ReciteStep{span.first, span.last, row, 1.0, {}});
+  session_.Start(clip_, std::move(plan));
 }
 
 std::optional<std::size_t> ChapterPractice::VerseOfRow(int row) const {
@@ -98,6 +117,12 @@ void ChapterPractice::OnDecoded() {
   decodingFailed_ = !clip_;
   decoding_->deleteLater();
   decoding_ = nullptr;
+  if (std::exchange(readyWanted_, false)) {
+    if (clip_)
+      emit recitationReady();
+    else if (!whenDecoded_)
+      emit cannotPlay();
+  }
   const std::optional<Request> request = std::exchange(whenDecoded_, std::nullopt);
   if (!request) return;
   if (clip_) {

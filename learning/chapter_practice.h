@@ -13,6 +13,7 @@
 #include "content/verse_table.h"
 #include "learning/practice_plan.h"
 #include "learning/practice_session.h"
+#include "learning/recorded_span.h"
 #include "learning/verse_cover.h"
 
 template <typename T>
@@ -29,6 +30,9 @@ namespace nadrasil {
 // cannotPlay when the recitation cannot be decoded or the
 // sound output fails, wholeRecitationHeard once the speaker plays a whole-clip verb, and
 // hearingChanged as a passage's hearings go by (none outside a passage).
+//
+// stopAsked as Stop is called, whatever plays; recitationReady once the recitation is decoded,
+// when PrepareRecitation asked for it.
 //
 // It also holds what the learner hides of the chapter (Cover). Testing oneself from a verse hides
 // it and the verses after it as it is asked for, and reveals each verse as its recital is heard.
@@ -53,6 +57,14 @@ class ChapterPractice : public QObject {
   void PauseOrResume();
   // Ends what plays or is paused, and forgets a verb that waits for decoding.
   void Stop();
+  // Decodes the recitation if it is not yet, playing nothing: recitationReady follows, at once
+  // when it is decoded already, or cannotPlay.
+  void PrepareRecitation();
+  // The decoded recitation; none before recitationReady.
+  std::shared_ptr<const PcmClip> Recitation() const { return clip_; }
+  // Plays `span` of the decoded recitation once, marking the verse of `row`, as a teacher's
+  // prompt: not a verb the learner asked for, so `asked` is not told. Nothing before decoding.
+  void PlaySpan(SampleSpan span, int row);
 
   const PracticeSession& Session() const { return session_; }
   VerseCover& Cover() { return cover_; }
@@ -63,6 +75,8 @@ class ChapterPractice : public QObject {
 
  signals:
   void asked();
+  void stopAsked();
+  void recitationReady();
   void cannotPlay();
   void wholeRecitationHeard();
   void hearingChanged(std::optional<nadrasil::Hearing> hearing);
@@ -89,9 +103,10 @@ class ChapterPractice : public QObject {
   QFutureWatcher<std::shared_ptr<const PcmClip>>* decoding_ = nullptr;
   bool decodingFailed_ = false;
   std::optional<Request> whenDecoded_;
-  bool wholeClip_ = false;  // the plan playing is a whole-clip verb
-  bool inPassage_ = false;  // the plan playing is a passage
-  bool testing_ = false;    // the plan playing tests the learner: a verse heard is revealed
+  bool readyWanted_ = false;  // recitationReady is to be told once decoded
+  bool wholeClip_ = false;    // the plan playing is a whole-clip verb
+  bool inPassage_ = false;    // the plan playing is a passage
+  bool testing_ = false;      // the plan playing tests the learner: a verse heard is revealed
   std::optional<Hearing> hearing_;
 };
 

@@ -36,6 +36,12 @@ std::optional<std::size_t> HiddenVerses::Reveal(std::size_t verse) {
   return verse;
 }
 
+std::optional<std::size_t> HiddenVerses::RevealFirstHalf(std::size_t verse) {
+  if (Of(verse) != VerseShown::Hidden) return std::nullopt;
+  shown_[verse] = VerseShown::FirstHalf;
+  return verse;
+}
+
 bool HiddenVerses::RevealAll() {
   const bool anyHidden = AnyHidden();
   std::ranges::fill(shown_, VerseShown::Whole);

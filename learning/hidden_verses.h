@@ -32,6 +32,8 @@ class HiddenVerses {
   // The whole of the first verse not wholly shown.
   std::optional<std::size_t> RevealNextVerse();
   std::optional<std::size_t> Reveal(std::size_t verse);
+  // The first half-line of `verse`, if it is hidden: whatever comes before it.
+  std::optional<std::size_t> RevealFirstHalf(std::size_t verse);
   // Whether anything was hidden.
   bool RevealAll();
 

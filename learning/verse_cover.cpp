@@ -29,6 +29,12 @@ void VerseCover::Reveal(std::size_t verse) { RevealWhole(verse, Change::VerseRev
 
 void VerseCover::RevealHeard(std::size_t verse) { RevealWhole(verse, Change::VerseHeard); }
 
+void VerseCover::RevealRecitedHalf(std::size_t verse) {
+  if (verses_.RevealFirstHalf(verse)) emit versesChanged(Change::FirstHalfRecited, verse);
+}
+
+void VerseCover::RevealRecited(std::size_t verse) { RevealWhole(verse, Change::VerseRecited); }
+
 void VerseCover::RevealWhole(std::size_t verse, Change change) {
   if (verses_.Reveal(verse)) emit versesChanged(change, verse);
 }

@@ -22,6 +22,8 @@ class VerseCover : public QObject {
     SecondHalfRevealed,  // of `verse`, the first shown already
     VerseRevealed,       // the whole of `verse`, as asked for
     VerseHeard,          // the whole of `verse`, its recital heard while testing
+    FirstHalfRecited,    // of `verse`, the learner heard reciting it from memory
+    VerseRecited,        // the whole of `verse`, the learner heard reciting it from memory
     AllRevealed,
   };
   Q_ENUM(Change)
@@ -36,6 +38,8 @@ class VerseCover : public QObject {
   void RevealNextVerse();
   void Reveal(std::size_t verse);
   void RevealHeard(std::size_t verse);
+  void RevealRecitedHalf(std::size_t verse);
+  void RevealRecited(std::size_t verse);
   void RevealAll();
   void SetCommentaryHidden(bool hidden);
 

@@ -58,10 +58,11 @@ std::span<const WindowAction<MainWindow>> MainWindow::Actions() {
   return Rows;
 }
 
-MainWindow::MainWindow(const ContentStore& store, AudioOutput& output)
+MainWindow::MainWindow(const ContentStore& store, AudioOutput& output, AudioInput& input)
     : QWidget(nullptr, MainWindowFlags),
       store_(store),
       output_(output),
+      input_(input),
       art_(ToQImage(store.MainArtImage())) {
   SetAccessibleRole(this, QAccessible::Window);  // a top-level QWidget is otherwise a mere client
   setObjectName("Form1");
@@ -176,7 +177,7 @@ void MainWindow::OpenChapter(const BookPlace& place) {
   for (std::optional<BookPlace> next = place; next;) {
     shown = next->Chapter();
     auto& slot = slots_[static_cast<std::size_t>(shown)];
-    if (!slot) slot = std::make_unique<ChapterWindow>(store_, output_);
+    if (!slot) slot = std::make_unique<ChapterWindow>(store_, output_, input_);
     next = slot->Open(*next, this);
   }
   const auto hotspot = std::ranges::find_if(hotspots_, [shown](const Hotspot* candidate) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "audio/audio_input.h"
 #include "audio/audio_output.h"
 #include "chapter_window/chapter_window.h"
 #include "content/book_place.h"
@@ -32,7 +33,7 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  MainWindow(const ContentStore& store, AudioOutput& output);
+  MainWindow(const ContentStore& store, AudioOutput& output, AudioInput& input);
   ~MainWindow() override;
 
   // Opens the search window and the chapter chosen there, if any.
@@ -60,6 +61,7 @@ class MainWindow : public QWidget {
 
   const ContentStore& store_;
   AudioOutput& output_;
+  AudioInput& input_;
   QImage art_;  // decoded when the window is made, so that a broken picture shows at once
   std::array<std::unique_ptr<ChapterWindow>, ChapterCount> slots_;
 };

@@ -15,6 +15,7 @@
 #include "chapter_window/commentary_box.h"
 #include "content/content_store.h"
 #include "main_window/main_window.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
 
 namespace nadrasil {
@@ -70,7 +71,8 @@ TEST(QtTranslations, TheLayoutDirectionStaysAsTheWindowsWereMade) {
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
   const ContentStore store;
   testing::FakeAudioOutput output;
-  MainWindow window(store, output);
+  testing::FakeAudioInput input;
+  MainWindow window(store, output, input);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.findChild<QWidget*>("mnuViewOptions")->geometry(), QRect(400, 16, 153, 33))

@@ -19,6 +19,7 @@
 #include "app/unexpected_error.h"
 #include "content/content_store.h"
 #include "main_window/main_window.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
 
 namespace nadrasil {
@@ -38,7 +39,8 @@ TEST(ReaderApplication, IgnoresEveryArgumentQtsOwnIncluded) {
 
   const ContentStore store;
   testing::FakeAudioOutput output;
-  MainWindow window(store, output);
+  testing::FakeAudioInput input;
+  MainWindow window(store, output, input);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.windowTitle(), "Nadrasil") << "-title is ignored";
@@ -68,7 +70,8 @@ void AnswerMessageBoxes(QTimer& timer) {
   assets[*AssetIndex({AssetKind::VerseImage, 5})] = Bytes(junk, sizeof junk);
   const ContentStore store(assets);
   testing::FakeAudioOutput output;
-  MainWindow window(store, output);
+  testing::FakeAudioInput input;
+  MainWindow window(store, output, input);
   window.show();
   QTimer answer;
   AnswerMessageBoxes(answer);
@@ -91,9 +94,10 @@ TEST(UnexpectedErrorDeathTest, ABrokenAssetEndsTheProgramWithAPlainMessage) {
   assets[*AssetIndex({AssetKind::MainArt})] = Bytes(junk, sizeof junk);
   const ContentStore store(assets);
   testing::FakeAudioOutput output;
+  testing::FakeAudioInput input;
   QTimer answer;
   AnswerMessageBoxes(answer);
-  const int status = RunReader(store, output);
+  const int status = RunReader(store, output, input);
   std::fprintf(stderr, "the reader returned %d\n", status);
   std::exit(0);
 }

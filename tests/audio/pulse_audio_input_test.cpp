@@ -333,5 +333,25 @@ TEST(PulseAudioInputWithoutASourceTest, FailsOnceWithNoServerOrNoSource) {
   }
 }
 
+// On a machine without a microphone the default source is the speaker's monitor: it is refused as
+// no microphone, before anything it hears is handed on, and no recording of it is left open.
+TEST(PulseAudioInputWithoutASourceTest, RefusesTheMonitorOfASpeaker) {
+  if (!testing::CanStartOwnSoundServer()) GTEST_SKIP() << "pulseaudio or pactl is missing";
+  OwnSoundServer server({"module-null-sink sink_name=spk"});
+  ASSERT_TRUE(server.Ready()) << "the test's own sound server did not start";
+  ASSERT_TRUE(Pactl({"set-default-source", "spk.monitor"}));
+  PulseAudioInput input;
+  QElapsedTimer clock;
+  clock.start();
+  Heard heard;
+  Start(input, heard, clock);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return heard.failures > 0; }, 5000));
+  QTest::qWait(500);
+  EXPECT_EQ(heard.failures, 1);
+  EXPECT_TRUE(heard.blocks.empty());
+  EXPECT_EQ(RecordStreams(), 0);
+  input.Stop();
+}
+
 }  // namespace
 }  // namespace nadrasil

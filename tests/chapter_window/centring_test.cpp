@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "chapter_window/chapter_window.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 
@@ -68,9 +69,10 @@ TEST(CentringOnTheScreen, AChapterWindowOpensCentredOnThePrimaryScreen) {
     SCOPED_TRACE(c.chapter);
     const ContentStore store;
     testing::FakeAudioOutput output;
+    testing::FakeAudioInput input;
     QWidget owner;
     owner.setGeometry(0, 0, 200, 100);  // far from the centre: the owner plays no part
-    ChapterWindow window(store, output);
+    ChapterWindow window(store, output, input);
     const bool shown = testing::WithModalWindow(
         [&] { window.Open(BookPlace::At(c.chapter).value(), &owner); },
         [&](QWidget* open) {

@@ -26,6 +26,7 @@
 #include "content/chapter_catalogue.h"
 #include "content/colours.h"
 #include "qt_support/conversions.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/qt_image_readers.h"
@@ -62,7 +63,7 @@ class ChapterWindowTest : public ::testing::Test {
  protected:
   // Opens chapter n over the owner and runs `inspect` while it is open.
   bool OpenAndInspect(int chapter, const std::function<void(QWidget*)>& inspect) {
-    ChapterWindow window(store_, output_);
+    ChapterWindow window(store_, output_, input_);
     return WithModalWindow([&] { window.Open(BookPlace::At(chapter).value(), &owner_); }, inspect);
   }
 
@@ -73,6 +74,7 @@ class ChapterWindowTest : public ::testing::Test {
 
   const ContentStore store_;
   FakeAudioOutput output_;
+  testing::FakeAudioInput input_;
   QWidget owner_;
 };
 
@@ -285,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls) {
   for (bool close_box : {false, true}) {
     QPointer<QWidget> window_seen, text_seen, control_seen;
-    ChapterWindow window(store_, output_);
+    ChapterWindow window(store_, output_, input_);
     WithModalWindow([&] { window.Open(BookPlace::At(12).value(), &owner_); },
                     [&](QWidget* open) {
                       window_seen = open;
@@ -307,7 +309,7 @@ TEST_F(ChapterWindowTest, ClickingBackOrTheCloseBoxClosesAndDestroysTheControls)
 }
 
 TEST_F(ChapterWindowTest, ReopeningShowsAFreshWindow) {
-  ChapterWindow window(store_, output_);
+  ChapterWindow window(store_, output_, input_);
   QPointer<QWidget> first;
   WithModalWindow([&] { window.Open(BookPlace::At(4).value(), &owner_); },
                   [&](QWidget* open) {

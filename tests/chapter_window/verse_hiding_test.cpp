@@ -21,6 +21,7 @@
 #include "content/recitation_clip.h"
 #include "qt_support/conversions.h"
 #include "qt_support/qt_images.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/window_probes.h"
 
@@ -69,7 +70,7 @@ class VerseHidingTest : public ::testing::Test {
   void Open(int chapter) {
     chapter_ = chapter;
     window_ = std::make_unique<ChapterDialog>(BookPlace::At(chapter).value(), store_, output_,
-                                              frame_, nullptr);
+                                              input_, frame_, nullptr);
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -126,6 +127,7 @@ class VerseHidingTest : public ::testing::Test {
 
   const ContentStore store_;
   FakeAudioOutput output_;
+  testing::FakeAudioInput input_;
   QMargins frame_;
   std::unique_ptr<ChapterDialog> window_;
   int chapter_ = 0;

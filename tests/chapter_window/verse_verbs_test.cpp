@@ -25,6 +25,7 @@
 #include "content/chapter_catalogue.h"
 #include "content/recitation_clip.h"
 #include "qt_support/qt_images.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/verse_picture_pixels.h"
@@ -74,7 +75,7 @@ class VerseVerbsTest : public ::testing::Test {
   void Open(int chapter) {
     chapter_ = chapter;
     window_ = std::make_unique<ChapterDialog>(BookPlace::At(chapter).value(), store_, output_,
-                                              frame_, nullptr);
+                                              input_, frame_, nullptr);
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -114,6 +115,7 @@ class VerseVerbsTest : public ::testing::Test {
 
   const ContentStore store_;
   FakeAudioOutput output_;
+  testing::FakeAudioInput input_;
   QMargins frame_;
   std::unique_ptr<ChapterDialog> window_;
   int chapter_ = 0;
@@ -253,7 +255,10 @@ TEST_F(VerseVerbsTest, MenusListTheVerbsInOrderRightToLeft) {
   const QStringList rowHiding{QString::fromUtf16(u"إخفاء الأبيات"),
                               QString::fromUtf16(u"إظهار هذا البيت"),
                               QString::fromUtf16(u"إظهار الأبيات")};
-  EXPECT_EQ(Texts(*rowMenu), verseVerbs + fromHere + QStringList{PractiseFromHere} + rowHiding);
+  const QStringList rowEntries =
+      verseVerbs + fromHere +
+      QStringList{PractiseFromHere, QString::fromUtf16(u"تسميع من هذا البيت")} + rowHiding;
+  EXPECT_EQ(Texts(*rowMenu), rowEntries);
   EXPECT_EQ(rowMenu->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(rowMenu->defaultAction(), rowMenu->actions().front());
   Choose(rowMenu, QString::fromUtf16(u"تكرار البيت"));
@@ -266,16 +271,16 @@ TEST_F(VerseVerbsTest, MenusListTheVerbsInOrderRightToLeft) {
   QMenu* menu = OpenMenu(control_, {4, 4});
   ASSERT_NE(menu, nullptr);
   const QStringList entries = Texts(*menu);
-  ASSERT_EQ(entries.size(), 18);
+  ASSERT_EQ(entries.size(), 19);
   EXPECT_EQ(entries.mid(4, 6),
             (QStringList{QString::fromUtf16(u"متابعة"), Talqeen, QString::fromUtf16(u"متابعة ببطء"),
                          QString::fromUtf16(u"تلقين ببطء"), PauseEntry, Practise}));
   EXPECT_EQ(
-      entries.mid(10, 6),
+      entries.mid(10, 7),
       (QStringList{QString::fromUtf16(u"اختبر نفسك"), QString::fromUtf16(u"إخفاء الأبيات"),
                    QString::fromUtf16(u"إظهار الشطر التالي"),
                    QString::fromUtf16(u"إظهار البيت التالي"), QString::fromUtf16(u"إظهار الأبيات"),
-                   QString::fromUtf16(u"إخفاء الشرح")}));
+                   QString::fromUtf16(u"إخفاء الشرح"), QString::fromUtf16(u"تسميع")}));
   // A submenu for each verse, named as a screen reader says it, with the verse verbs.
   for (int row = 1; row <= 2; ++row) {
     const QMenu* verse = menu->actions()[menu->actions().size() - 3 + row]->menu();

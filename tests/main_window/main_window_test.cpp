@@ -23,6 +23,7 @@
 #include "content/chapter_catalogue.h"
 #include "main_window/hotspot.h"
 #include "shared_windows/search_window.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/qt_image_readers.h"
@@ -61,7 +62,7 @@ QPoint FromTwips(int x, int y) { return QPoint(x / 15, y / 15); }
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_.emplace(store_, output_);
+    window_.emplace(store_, output_, input_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window_));
   }
@@ -79,6 +80,7 @@ class MainWindowTest : public ::testing::Test {
 
   const ContentStore store_;
   FakeAudioOutput output_;
+  testing::FakeAudioInput input_;
   std::optional<MainWindow> window_;
 };
 

@@ -24,6 +24,7 @@
 #include "chapter_window/verse_picture.h"
 #include "content/chapter_catalogue.h"
 #include "qt_support/conversions.h"
+#include "tests/support/fake_audio_input.h"
 #include "tests/support/fake_audio_output.h"
 #include "tests/support/modal_probe.h"
 #include "tests/support/qt_image_readers.h"
@@ -130,6 +131,7 @@ class SearchWindowTest : public ::testing::Test {
 
   const ContentStore store_;
   FakeAudioOutput output_;
+  testing::FakeAudioInput input_;
 };
 
 TEST_F(SearchWindowTest, ListsEachPlaceWithItsChapterAndLineAndChoosesOneWithEnter) {
@@ -185,7 +187,7 @@ TEST_F(SearchWindowTest, NothingFoundAndNothingTypedListNothingAndChooseNothing)
 TEST_F(SearchWindowTest, AChapterOpenedAtAPlaceShowsItSelectedInViewWithTheFocus) {
   const auto chosen = TypeAndPress(WordTyped, Qt::Key_Return, {});
   ASSERT_TRUE(chosen.has_value());
-  ChapterWindow chapter(store_, output_);
+  ChapterWindow chapter(store_, output_, input_);
   WithModalWindow([&] { chapter.Open(*chosen, nullptr); },
                   [&](QWidget* window) {
                     auto* box = window->findChild<CommentaryBox*>();
@@ -226,7 +228,7 @@ TEST_F(SearchWindowTest, AVerseFoundOpensOutlinedAndNamedUntilTheNextPlay) {
         testing::QtReadJpeg(store_.AssetBytes({AssetKind::VerseImage, hit.chapter}))
             .convertToFormat(QImage::Format_RGB32);
     const QString halfLine = QString::fromUtf16(hit.halfLine);
-    ChapterWindow chapter(store_, output_);
+    ChapterWindow chapter(store_, output_, input_);
     const auto shown = [](QWidget* window) {
       return window->findChild<QWidget*>("Image1")->grab().toImage().convertToFormat(
           QImage::Format_RGB32);
@@ -279,7 +281,7 @@ TEST(FoundVerseOutline, EveryVerseRowOfTheBookIsOutlinedClearOfItsInk) {
 // Ctrl+F in a chapter window opens the search over it; the place chosen there is where the window
 // is left for.
 TEST_F(SearchWindowTest, CtrlFInAChapterWindowLeavesItForThePlaceChosen) {
-  ChapterWindow chapter(store_, output_);
+  ChapterWindow chapter(store_, output_, input_);
   std::optional<BookPlace> request;
   QString searchTitle;
   bool asked = false;

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the decoder libraries the reader links for 64-bit Windows, static, from Debian's source
 # packages, once, into PREFIX (kept outside the tree): FFmpeg with the WMA v2 decoder alone,
-# SoundTouch with its C interface, and libjpeg-turbo.
+# SoundTouch with its C interface, libjpeg-turbo, and KISS FFT for following a learner's voice.
 #   tools/windows/build_libraries.sh WORKDIR PREFIX
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,4 +54,15 @@ if [ ! -f "$prefix/lib/libSoundTouchDll.a" ]; then
   $host-g++-posix -O2 -c -DDLL_EXPORTS -I"$prefix/include/soundtouch" -I"$src/include" \
     "$src/source/SoundTouchDLL/SoundTouchDLL.cpp" -o "$work/soundtouch-build/SoundTouchDLL.o"
   $host-gcc-ar-posix rcs "$prefix/lib/libSoundTouchDll.a" "$work/soundtouch-build/SoundTouchDLL.o"
+fi
+
+# KISS FFT, single precision, with the pkg-config file the build looks it up by (kissfft-float).
+if [ ! -f "$prefix/lib/libkissfft-float.a" ]; then
+  src=$(fetch_debian_source "$work" kissfft 'kissfft-*/')
+  cmake -S "$src" -B "$work/kissfft-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DKISSFFT_DATATYPE=float \
+    -DKISSFFT_STATIC=ON -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF -DKISSFFT_OPENMP=OFF \
+    -DKISSFFT_PKGCONFIG=ON >/dev/null
+  cmake --build "$work/kissfft-build" --parallel "$jobs" >/dev/null
+  cmake --install "$work/kissfft-build" >/dev/null
 fi
