@@ -31,6 +31,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 source "$(dirname "$0")/speaker_recording.sh"
+source "$(dirname "$0")/reader_window.sh"
 
 chapter=2
 hotspot="476 112"  # centre of mnuViewOptions2 in the main window's client area
@@ -39,7 +40,6 @@ control="28 412"   # centre of OLE1 in a chapter window's client area
 stored="$(dirname "$0")/../../assets/verse/02.jpg"
 note_area="52 400 190 25"    # right of the recitation box, left of the back button
 caption_line="12 0 420 16"   # the verse frame's caption line, left of its caption
-paper="227,225,219"
 
 if ! pactl list short sinks 2>/dev/null | grep -qw spk; then
   export XDG_RUNTIME_DIR="$work/runtime"
@@ -61,16 +61,6 @@ read -r _ stall_verse stall_from < <(grep '^stall' "$work/truth.txt")
 
 "$nadrasil" 2>"$work/reader.log" &
 reader_pid=$!
-visible_windows() { xdotool search --onlyvisible --pid "$reader_pid" 2>/dev/null | sort; }
-client_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
-}
-click_in() {
-  local ox oy
-  read -r ox oy < <(client_origin "$1")
-  xdotool mousemove --sync $((ox + $2)) $((oy + $3))
-  xdotool click 1
-}
 main_window=""
 for _ in $(seq 100); do
   main_window=$(xdotool search --onlyvisible --pid "$reader_pid" --name "^Nadrasil\$" 2>/dev/null | head -1)
@@ -92,23 +82,6 @@ xdotool windowactivate --sync "$chapter_window" 2>/dev/null
 sleep 0.5
 click_in "$chapter_window" $control
 
-# Pixels of a client area "X Y W H" that are not the window's paper.
-ink_in() {
-  local ox oy x y w h
-  read -r ox oy < <(client_origin "$chapter_window")
-  read -r x y w h <<<"$1"
-  import -window root -crop "${w}x${h}+$((ox + x))+$((oy + y))" "$work/area.ppm" 2>/dev/null ||
-    fail "no screenshot"
-  python3 - "$work/area.ppm" "$paper" <<'PY'
-import re, sys
-data = open(sys.argv[1], 'rb').read()
-header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+\d+\s', data)
-width, height, pixels = int(header[1]), int(header[2]), data[header.end():]
-paper = tuple(int(v) for v in sys.argv[2].split(','))
-print(sum(1 for i in range(0, width * height * 3, 3)
-          if sum(abs(pixels[i + k] - paper[k]) for k in range(3)) > 60))
-PY
-}
 note_before=$(ink_in "$note_area")
 ink_in "$caption_line" >/dev/null && cp "$work/area.ppm" "$work/caption_before.ppm"
 record_speaker "$work/speaker.raw"

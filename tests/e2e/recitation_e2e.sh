@@ -35,6 +35,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 source "$(dirname "$0")/speaker_recording.sh"
+source "$(dirname "$0")/reader_window.sh"
 
 # Where the main window's client area sits on the screen, and the hotspots in it.
 main_title="Nadrasil"
@@ -46,7 +47,6 @@ row_height=32        # each verse row of the verse picture
 exit_word="288 420"  # centre of Label23 (272,408 33x25)
 control="28 412"     # centre of OLE1 (24,408 9x9) in a chapter window's client area
 note_area="52 400 190 25"  # right of the recitation box, left of the back button
-paper="227,225,219"
 
 start_own_pulse() {
   export XDG_RUNTIME_DIR="$work/runtime"
@@ -66,20 +66,6 @@ use_null_sink() {
     start_own_pulse
   fi
   pactl set-default-sink spk || fail "no sink spk"
-}
-
-# Absolute position of a window's client area: "X Y".
-client_origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
-}
-
-# Clicks (or double-clicks with "2") at client point X Y of window W, with button B (1 unless
-# given).
-click_in() {
-  local window=$1 x=$2 y=$3 count=${4:-1} button=${5:-1} ox oy
-  read -r ox oy < <(client_origin "$window")
-  xdotool mousemove --sync $((ox + x)) $((oy + y))
-  xdotool click --repeat "$count" --delay 60 "$button"
 }
 
 # Chooses the Nth entry of the recitation control's right-button menu with the keyboard. The
@@ -245,7 +231,6 @@ reader_streams() {
 # Whether the reader has a library of that file name loaded.
 has_loaded() { grep -q "/$1" "/proc/$reader_pid/maps"; }
 
-visible_windows() { xdotool search --onlyvisible --pid "$reader_pid" 2>/dev/null | sort; }
 
 start_reader() {
   "$nadrasil" 2>"$work/reader.log" &
@@ -296,29 +281,10 @@ end_reader() {
   [ "$status" -eq 0 ] || fail "the reader ended with status $status"
 }
 
-# Counts pixels in the note area that are not the window's paper colour.
-ink_in_note_area() {
-  local ox oy x y w h
-  read -r ox oy < <(client_origin "$chapter_window")
-  read -r x y w h <<<"$note_area"
-  import -window root -crop "${w}x${h}+$((ox + x))+$((oy + y))" "$work/note.ppm" 2>/dev/null ||
-    fail "no screenshot"
-  python3 - "$work/note.ppm" "$paper" <<'PY'
-import re, sys
-data = open(sys.argv[1], 'rb').read()
-header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+\d+\s', data)
-width, height, pixels = int(header[1]), int(header[2]), data[header.end():]
-paper = tuple(int(v) for v in sys.argv[2].split(','))
-count = sum(1 for i in range(0, width * height * 3, 3)
-            if sum(abs(pixels[i + k] - paper[k]) for k in range(3)) > 60)
-print(count)
-PY
-}
-
 wait_for_note() {
   local ink
   for _ in $(seq 50); do
-    ink=$(ink_in_note_area)
+    ink=$(ink_in "$note_area")
     [ "$ink" -gt 20 ] && return 0
     sleep 0.1
   done
@@ -338,7 +304,7 @@ case "$mode" in
     xdotool key Tab shift+Tab
     sleep "$(awk -v s="$seconds" 'BEGIN { print s + 1.5 }')"
     stop_recording
-    [ "$(ink_in_note_area)" -le 20 ] || fail "a note appeared although the clip played"
+    [ "$(ink_in "$note_area")" -le 20 ] || fail "a note appeared although the clip played"
     close_chapter_with_esc
     end_reader
     "$compare" 17 "$work/speaker.raw" || fail "the speaker did not get the clip"
@@ -347,12 +313,12 @@ case "$mode" in
     export PULSE_SERVER="unix:$work/no-server-here"
     start_reader
     open_chapter $hotspot_17
-    [ "$(ink_in_note_area)" -le 20 ] || fail "a note before anything was played"
+    [ "$(ink_in "$note_area")" -le 20 ] || fail "a note before anything was played"
     click_in "$chapter_window" $control 2
     wait_for_note
     close_chapter_with_esc
     open_chapter $hotspot_17
-    [ "$(ink_in_note_area)" -le 20 ] || fail "the note outlived its window"
+    [ "$(ink_in "$note_area")" -le 20 ] || fail "the note outlived its window"
     close_chapter_with_esc
     end_reader
     ;;
@@ -379,7 +345,7 @@ case "$mode" in
     open_chapter $hotspot_2
     click_in "$chapter_window" $control 2
     sleep 2
-    [ "$(ink_in_note_area)" -le 20 ] || fail "a note while the clip plays"
+    [ "$(ink_in "$note_area")" -le 20 ] || fail "a note while the clip plays"
     pulseaudio --kill
     own_pulse=""
     wait_for_note
