@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "learning/chapter_listening.h"
 
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QThreadPool>
 #include <algorithm>
 #include <utility>
+
+#include "learning/off_thread.h"
 
 namespace nadrasil {
 namespace {
@@ -43,6 +42,15 @@ ChapterListening::ChapterListening(ChapterPractice& practice, AudioInput& input,
     connect(&session, end, this, &ChapterListening::OnPromptEnded);
 }
 
+// Asks something of the practice that is the mode's own doing, not the learner's: it does not end
+// the mode.
+template <typename Ask>
+void ChapterListening::AskPracticeItself(Ask ask) {
+  ending_ = true;
+  ask();
+  ending_ = false;
+}
+
 ChapterListening::~ChapterListening() {
   if (listening_) input_.Stop();
 }
@@ -54,9 +62,7 @@ void ChapterListening::Start(std::size_t firstVerse) {
     listening_ = false;
     input_.Stop();
   }
-  ending_ = true;
-  practice_.Stop();
-  ending_ = false;
+  AskPracticeItself([this] { practice_.Stop(); });
   practice_.Cover().HideFrom(firstVerse);
 
   first_ = firstVerse;
@@ -87,27 +93,18 @@ void ChapterListening::Stop() { End(); }
 void ChapterListening::OnRecitationReady() {
   if (!listening_ || !std::exchange(awaitingRecitation_, false)) return;
   if (reference_) return BeginFollowing();
-  if (making_) return;
-  using Result = std::shared_ptr<const RecitationReference>;
-  making_ = new QFutureWatcher<Result>(this);
-  connect(making_, &QFutureWatcherBase::finished, this, &ChapterListening::OnReferenceMade);
-  auto promise = std::make_shared<QPromise<Result>>();
-  making_->setFuture(promise->future());
+  if (std::exchange(makingReference_, true)) return;
   // The whole chapter's features: off the interface thread, while the learner begins.
-  QThreadPool::globalInstance()->start(
-      [promise, clip = practice_.Recitation(), verses = practice_.Verses()] {
-        promise->start();
-        promise->addResult(
-            std::make_shared<const RecitationReference>(MakeReference(clip->samples, verses)));
-        promise->finish();
+  RunOffThread(
+      *this,
+      [clip = practice_.Recitation(), verses = practice_.Verses()] {
+        return std::make_shared<const RecitationReference>(MakeReference(clip->samples, verses));
+      },
+      [this](std::shared_ptr<const RecitationReference> reference) {
+        reference_ = std::move(reference);
+        makingReference_ = false;
+        if (listening_) BeginFollowing();
       });
-}
-
-void ChapterListening::OnReferenceMade() {
-  reference_ = making_->result();
-  making_->deleteLater();
-  making_ = nullptr;
-  if (listening_) BeginFollowing();
 }
 
 void ChapterListening::BeginFollowing() {
@@ -299,11 +296,7 @@ void ChapterListening::Fail(ListeningTrouble trouble) {
   // Told after the practice is asked for the test, so that a view clearing its notes at a request
   // keeps this one.
   const bool fallBack = trouble != ListeningTrouble::NoRecitation && from < recited_.size();
-  if (fallBack) {
-    ending_ = true;
-    practice_.Play({RecitalKind::TestYourself, from});
-    ending_ = false;
-  }
+  if (fallBack) AskPracticeItself([&] { practice_.Play({RecitalKind::TestYourself, from}); });
   emit troubled(trouble);
 }
 
@@ -317,11 +310,7 @@ void ChapterListening::End() {
   waiting_ = {};
   framer_.reset();
   activity_.reset();
-  if (std::exchange(prompting_, false)) {
-    ending_ = true;
-    practice_.Stop();
-    ending_ = false;
-  }
+  if (std::exchange(prompting_, false)) AskPracticeItself([this] { practice_.Stop(); });
   current_.reset();
   emit markChanged(std::nullopt);
   emit listeningChanged(false);
@@ -334,24 +323,29 @@ std::size_t ChapterListening::FirstNotRecited() const {
   return recited_.size();
 }
 
-std::optional<std::uint32_t> ChapterListening::SecondHalfSample(std::size_t verse) const {
+// The reference frame where the second half-line of `verse` begins, if the verse has one.
+std::optional<std::size_t> ChapterListening::SecondHalfFrame(std::size_t verse) const {
   if (!reference_ || verse >= reference_->verses.size()) return std::nullopt;
   const ReferenceVerse& reference = reference_->verses[verse];
   if (reference.secondHalf <= 0 || std::size_t(reference.secondHalf) >= reference.samples.size())
     return std::nullopt;
-  return reference.samples[std::size_t(reference.secondHalf)];
+  return std::size_t(reference.secondHalf);
+}
+
+std::optional<std::uint32_t> ChapterListening::SecondHalfSample(std::size_t verse) const {
+  const auto frame = SecondHalfFrame(verse);
+  if (!frame) return std::nullopt;
+  return reference_->verses[verse].samples[*frame];
 }
 
 // The reciter's voice in the first half-line ends a little after this sample: the learner who has
 // come this far has said it. The follower's place keeps to voiced frames, so it stops at the
 // half-line's last one while the learner pauses.
 std::optional<std::uint32_t> ChapterListening::FirstHalfEndSample(std::size_t verse) const {
-  if (!reference_ || verse >= reference_->verses.size()) return std::nullopt;
-  const ReferenceVerse& reference = reference_->verses[verse];
-  constexpr int FramesShort = FramesPerSecond / 4;
-  if (reference.secondHalf <= 0 || std::size_t(reference.secondHalf) >= reference.samples.size())
-    return std::nullopt;
-  return reference.samples[std::size_t(std::max(0, reference.secondHalf - 1 - FramesShort))];
+  constexpr std::size_t FramesShort = FramesPerSecond / 4;
+  const auto frame = SecondHalfFrame(verse);
+  if (!frame) return std::nullopt;
+  return reference_->verses[verse].samples[*frame - 1 - std::min(*frame - 1, FramesShort)];
 }
 
 // Where a prompt for `verse` begins when the learner has said its first half-line already.

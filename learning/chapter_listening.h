@@ -14,9 +14,6 @@
 #include "learning/recitation_reference.h"
 #include "learning/verse_mark.h"
 
-template <typename T>
-class QFutureWatcher;
-
 namespace nadrasil {
 
 // How each verse of a recital to the program went.
@@ -105,7 +102,6 @@ class ChapterListening : public QObject {
 
  private:
   void OnRecitationReady();
-  void OnReferenceMade();
   void BeginFollowing();
   void OnBlock(const AudioInput::Block& block);
   void OnFailure();
@@ -119,7 +115,10 @@ class ChapterListening : public QObject {
   void OnPromptEnded();
   void Fail(ListeningTrouble trouble);
   void End();
+  template <typename Ask>
+  void AskPracticeItself(Ask ask);
   std::size_t FirstNotRecited() const;
+  std::optional<std::size_t> SecondHalfFrame(std::size_t verse) const;
   std::optional<std::uint32_t> SecondHalfSample(std::size_t verse) const;
   std::optional<std::uint32_t> SecondHalfIfBegun(std::size_t verse) const;
   std::optional<std::uint32_t> FirstHalfEndSample(std::size_t verse) const;
@@ -128,7 +127,7 @@ class ChapterListening : public QObject {
   AudioInput& input_;
 
   std::shared_ptr<const RecitationReference> reference_;  // made on the first Start, kept
-  QFutureWatcher<std::shared_ptr<const RecitationReference>>* making_ = nullptr;
+  bool makingReference_ = false;
   std::unique_ptr<RecitationFollower> follower_;
 
   bool listening_ = false;

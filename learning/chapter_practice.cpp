@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "learning/chapter_practice.h"
 
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QThreadPool>
 #include <algorithm>
 #include <exception>
 #include <utility>
+
+#include "learning/off_thread.h"
 
 namespace nadrasil {
 
@@ -92,31 +91,25 @@ void ChapterPractice::Ask(Request request) {
 }
 
 void ChapterPractice::StartDecoding() {
-  if (decoding_) return;
-  using Result = std::shared_ptr<const PcmClip>;
-  decoding_ = new QFutureWatcher<Result>(this);
-  connect(decoding_, &QFutureWatcherBase::finished, this, &ChapterPractice::OnDecoded);
-  auto promise = std::make_shared<QPromise<Result>>();
-  decoding_->setFuture(promise->future());
+  if (std::exchange(decoding_, true)) return;
   // Off the interface thread, so that even the longest clip never holds the window up.
-  QThreadPool::globalInstance()->start([promise, riff = recording_(), decode = decode_] {
-    promise->start();
-    Result clip;
-    try {
-      clip = std::make_shared<const PcmClip>(decode(riff));
-    } catch (const std::exception& error) {
-      qWarning("The recitation cannot be decoded: %s", error.what());
-    }
-    promise->addResult(std::move(clip));
-    promise->finish();
-  });
+  RunOffThread(
+      *this,
+      [riff = recording_(), decode = decode_] {
+        try {
+          return std::make_shared<const PcmClip>(decode(riff));
+        } catch (const std::exception& error) {
+          qWarning("The recitation cannot be decoded: %s", error.what());
+          return std::shared_ptr<const PcmClip>();
+        }
+      },
+      [this](std::shared_ptr<const PcmClip> clip) { OnDecoded(std::move(clip)); });
 }
 
-void ChapterPractice::OnDecoded() {
-  clip_ = decoding_->result();
+void ChapterPractice::OnDecoded(std::shared_ptr<const PcmClip> clip) {
+  clip_ = std::move(clip);
   decodingFailed_ = !clip_;
-  decoding_->deleteLater();
-  decoding_ = nullptr;
+  decoding_ = false;
   if (std::exchange(readyWanted_, false)) {
     if (clip_)
       emit recitationReady();

@@ -16,9 +16,6 @@
 #include "learning/recorded_span.h"
 #include "learning/verse_cover.h"
 
-template <typename T>
-class QFutureWatcher;
-
 namespace nadrasil {
 
 // What the learner does with one chapter's recitation while its window is open: the verbs of the
@@ -88,7 +85,7 @@ class ChapterPractice : public QObject {
   };
   void Ask(Request request);
   void StartDecoding();
-  void OnDecoded();
+  void OnDecoded(std::shared_ptr<const PcmClip> clip);
   void Begin(const Request& request);
   void OnStepStarted(std::size_t index);
   void OnHeard(std::size_t index);
@@ -100,7 +97,7 @@ class ChapterPractice : public QObject {
   VerseCover cover_;
 
   std::shared_ptr<const PcmClip> clip_;
-  QFutureWatcher<std::shared_ptr<const PcmClip>>* decoding_ = nullptr;
+  bool decoding_ = false;
   bool decodingFailed_ = false;
   std::optional<Request> whenDecoded_;
   bool readyWanted_ = false;  // recitationReady is to be told once decoded
