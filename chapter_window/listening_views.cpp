@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "chapter_window/verse_menus.h"
+#include "chapter_window/window_labels.h"
 #include "qt_support/accessible_role.h"
 #include "qt_support/announcer.h"
 
@@ -39,12 +40,6 @@ constexpr TroubleNote TroubleNotes[] = {
     {ListeningTrouble::MicrophoneLost, u"انقطع الميكروفون: اختبر نفسك دون استماع"},
 };
 
-// Between the square's right edge and a label, clear of the box the square stands in, as the
-// square's own note.
-constexpr int Gap = 24;
-// In from the verse frame's left edge, as the hearing count.
-constexpr int Inset = 8;
-
 QLabel* NewLabel(QWidget& parent, const char* name, QAccessible::Role role) {
   auto* label = new QLabel(&parent);
   label->setObjectName(name);
@@ -58,11 +53,6 @@ void ShowText(QLabel& label, const QString& text) {
   label.setAccessibleName(text);
   label.adjustSize();
   label.show();
-}
-
-void BesideSquare(QLabel& label, const QWidget& square) {
-  label.move(square.geometry().right() + 1 + Gap,
-             square.geometry().center().y() - label.height() / 2);
 }
 
 }  // namespace
@@ -94,9 +84,8 @@ void ShowListening(ChapterListening& listening, ChapterPractice& practice, QWidg
   QWidget& window = *square.parentWidget();
   QLabel* indicator = NewLabel(window, "listeningIndicator", QAccessible::StaticText);
   QLabel* note = NewLabel(window, "listeningNote", QAccessible::AlertMessage);
-  QLabel* summary = NewLabel(verseFrame, "listeningSummary", QAccessible::StaticText);
-  summary->setAutoFillBackground(true);  // over the frame's line, as the caption is
-  summary->setContentsMargins(2, 0, 2, 0);
+  QLabel* summary = NewCaptionLineLabel(verseFrame, "listeningSummary");
+  SetAccessibleRole(summary, QAccessible::StaticText);
   // Made on first use: most openings of a chapter never listen.
   const auto say = [&window,
                     announcer = std::make_shared<QPointer<Announcer>>()](const QString& text) {
@@ -110,7 +99,7 @@ void ShowListening(ChapterListening& listening, ChapterPractice& practice, QWidg
                        note->hide();
                        summary->hide();
                        ShowText(*indicator, QString::fromUtf16(ListeningText));
-                       BesideSquare(*indicator, square);
+                       PlaceBesideSquare(*indicator, square);
                      } else {
                        indicator->hide();
                      }
@@ -122,7 +111,7 @@ void ShowListening(ChapterListening& listening, ChapterPractice& practice, QWidg
                        if (known.trouble != trouble) continue;
                        const QString text = QString::fromUtf16(known.text);
                        ShowText(*note, text);
-                       BesideSquare(*note, square);
+                       PlaceBesideSquare(*note, square);
                        QAccessibleEvent alert(note, QAccessible::Alert);
                        QAccessible::updateAccessibility(&alert);
                        say(text);
@@ -132,7 +121,6 @@ void ShowListening(ChapterListening& listening, ChapterPractice& practice, QWidg
                    [summary, &practice, say](const ListeningSummary& tallies) {
                      const QString text = SummaryText(tallies, practice.Verses());
                      ShowText(*summary, text);
-                     summary->move(Inset, 0);
                      say(text);
                    });
   // What the learner asks for next takes the place of the last listening's note and summary.

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "chapter_window/verse_menus.h"
+#include "chapter_window/window_labels.h"
 #include "qt_support/announcer.h"
 #include "qt_support/arabic_menu.h"
 
@@ -18,8 +19,6 @@ namespace nadrasil {
 namespace {
 
 constexpr QSize ControlSize(9, 9);
-// Between the square's right edge and the note, clear of the box the square stands in.
-constexpr int NoteGap = 24;
 
 const char16_t CannotPlayNote[] = u"تعذّر تشغيل التلاوة";
 const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح الإدخال للاستماع إلى التلاوة";
@@ -155,7 +154,7 @@ void RecitationControl::ShowCannotPlay() {
     note_->setAccessibleName(text);
   }
   note_->adjustSize();
-  note_->move(geometry().right() + 1 + NoteGap, geometry().center().y() - note_->height() / 2);
+  PlaceBesideSquare(*note_, *this);
   note_->show();
   QAccessibleEvent alert(note_, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
