@@ -26,6 +26,7 @@ const char16_t HowToPlay[] = u"انقر مرتين أو اضغط مفتاح ال
 // or becomes the learner's to say, before the verse's number.
 const char16_t Reciting[] = u"يُتلى الآن";
 const char16_t VerseRecited[] = u"يُتلى ";
+const char16_t VersePrompted[] = u"تلقين ";
 const char16_t LearnersTurn[] = u"دورك: ";
 // Before the name of a verse a search found.
 const char16_t FoundVerse[] = u"نتيجة البحث: ";
@@ -115,16 +116,19 @@ void RecitationControl::OnMark(std::optional<VerseMark> mark) {
 
 void RecitationControl::OnHeard(std::size_t step) {
   const auto* recital = std::get_if<ReciteStep>(&practice_.Session().Plan().steps[step]);
-  if (recital && recital->row > 0) AnnounceVerse({recital->row, VersePhase::Recited});
+  if (recital && recital->row > 0)
+    AnnounceVerse({recital->row, VersePhase::Recited}, recital->prompt);
 }
 
-void RecitationControl::AnnounceVerse(const VerseMark& mark) {
+// A prompt is told as one: a learner reciting from memory hears that they were helped.
+void RecitationControl::AnnounceVerse(const VerseMark& mark, bool prompt) {
   const QString count = hearing_ ? HearingCountText(*hearing_) : QString();
-  if (mark == announced_ && count.isEmpty()) return;
+  if (mark == announced_ && count.isEmpty() && !prompt) return;
   announced_ = mark;
-  QString text =
-      QString::fromUtf16(mark.phase == VersePhase::Recited ? VerseRecited : LearnersTurn) +
-      VerseNumberName(mark.row);
+  const char16_t* what = mark.phase == VersePhase::LearnersTurn ? LearnersTurn
+                         : prompt                               ? VersePrompted
+                                                                : VerseRecited;
+  QString text = QString::fromUtf16(what) + VerseNumberName(mark.row);
   if (mark.phase == VersePhase::Recited && !count.isEmpty())
     text += QString::fromUtf16(u"، ") + count;
   Announce(text);

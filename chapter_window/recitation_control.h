@@ -81,7 +81,7 @@ class RecitationControl : public QFrame, public AccessibleActions {
   QMenu& Menu();
   void OnMark(std::optional<VerseMark> mark);
   void OnHeard(std::size_t step);
-  void AnnounceVerse(const VerseMark& mark);
+  void AnnounceVerse(const VerseMark& mark, bool prompt = false);
   void Announce(const QString& text);
   void ShowCannotPlay();
   void HideNote();

@@ -68,7 +68,7 @@ void ChapterPractice::PlaySpan(SampleSpan span, int row) {
   wholeClip_ = inPassage_ = testing_ = false;
   if (std::exchange(hearing_, std::nullopt)) emit hearingChanged(std::nullopt);
   PracticePlan plan;
-  plan.steps.push_back(ReciteStep{span.first, span.last, row, 1.0, {}});
+  plan.steps.push_back(ReciteStep{span.first, span.last, row, 1.0, {}, true});
   session_.Start(clip_, std::move(plan));
 }
 

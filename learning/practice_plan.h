@@ -31,6 +31,7 @@ struct ReciteStep {
   int row = 0;
   double speed = 1.0;
   Hearing hearing;
+  bool prompt = false;  // the reciter's next words, given to a learner reciting from memory
 
   bool operator==(const ReciteStep&) const = default;
 };

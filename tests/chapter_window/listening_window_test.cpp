@@ -151,6 +151,25 @@ TEST_F(ListeningWindowTest, TheBandAndThePictureFollowTheLearner) {
   EXPECT_EQ(picture_->Mark(), std::nullopt) << "the band goes with the listening";
 }
 
+// A learner who stalls mid-chapter is given the reciter's next words, and a screen reader user
+// hears that it is a prompt, not the recital of a verse they asked for.
+TEST_F(ListeningWindowTest, APromptIsToldAsOne) {
+  const testing::LearnerRecording learner =
+      testing::MakeLearner(FiveRows, {"m3", 95, 30}, testing::Slip::Stall, 30, 52);
+  Open();
+  QTest::keyClick(control_, Qt::Key_R);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Listening().Following(); }, 20000));
+  Announcements announced;
+  input_.Hear(std::span(learner.pcm).first(learner.slipFrom + 4 * 8000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !output_.Played().empty(); }, 5000));
+  output_.SetPlayedPosition(10);
+  ASSERT_EQ(learner.slipVerse, 1) << "the stall in the second verse";
+  const QString prompted = QString::fromUtf16(u"تلقين البيت ٢");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return announced.Said().contains(prompted); }, 2000))
+      << announced.Said().join(u'|').toStdString();
+  EXPECT_FALSE(announced.Said().join(u'|').contains(QString::fromUtf16(u"يُتلى")));
+}
+
 TEST(ListeningSummaryText, GroupsTheVersesByOutcome) {
   const ContentStore store;
   const std::vector<VerseLine> verses = store.VersesOf(FiveRows);
