@@ -59,7 +59,8 @@ pactl set-default-source learner || fail "cannot make the pipe the default sourc
 "$tool" learner "$chapter" "$work/learner.raw" >"$work/truth.txt" || fail "no synthetic learner"
 read -r _ stall_verse stall_from < <(grep '^stall' "$work/truth.txt")
 
-"$nadrasil" 2>"$work/reader.log" &
+# What the reader heard and did, shown when the test fails.
+NADRASIL_FOLLOW_DEBUG=1 "$nadrasil" 2>"$work/reader.log" &
 reader_pid=$!
 main_window=""
 for _ in $(seq 100); do
@@ -220,5 +221,9 @@ echo "ink beside the square at the end: $note_after; pixels changed in the capti
 [ "$note_after" -le $((note_before + 10)) ] || failed="the window still shows that it listens"
 [ "$caption_changed" -gt 200 ] || failed="no summary"
 grep -q "monitor" "$work/reader.log" && failed="the pipe source was taken for a monitor"
-[ -z "$failed" ] || fail "$failed"
+if [ -n "$failed" ]; then
+  echo "what the reader heard and did:"
+  grep -E "^listening:|utterance" "$work/reader.log"
+  fail "$failed"
+fi
 echo "PASS"
