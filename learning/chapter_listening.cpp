@@ -2,6 +2,8 @@
 #include "learning/chapter_listening.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "learning/off_thread.h"
@@ -24,10 +26,27 @@ constexpr std::uint32_t ShortestPrompt = SamplesIn(0.5);
 // The quickest learner says a half-line this many times as fast as the reciter.
 constexpr std::uint64_t QuickestLearner = 2;
 
+double SecondsIn(std::uint64_t samples) { return double(samples) / AudioInput::SampleRate; }
+
+// What the mode hears and does, for finding out why a recital went as it did: on the standard
+// error when NADRASIL_FOLLOW_DEBUG is set, as the follower's own numbers are.
+template <typename... Args>
+void Trace(const char* format, Args... args) {
+  static const bool wanted = std::getenv("NADRASIL_FOLLOW_DEBUG") != nullptr;
+  if (wanted) std::fprintf(stderr, format, args...);
+}
+
 }  // namespace
 
-ChapterListening::ChapterListening(ChapterPractice& practice, AudioInput& input, QObject* parent)
+ChapterListening::ChapterListening(ChapterPractice& practice, AudioInput& input, QObject* parent,
+                                   std::chrono::milliseconds quietSourceLimit)
     : QObject(parent), practice_(practice), input_(input) {
+  quietSource_.setSingleShot(true);
+  quietSource_.setInterval(quietSourceLimit);
+  connect(&quietSource_, &QTimer::timeout, this, [this] {
+    if (listening_)
+      Fail(blockCame_ ? ListeningTrouble::MicrophoneLost : ListeningTrouble::OnlySilence);
+  });
   connect(&practice, &ChapterPractice::recitationReady, this, &ChapterListening::OnRecitationReady);
   connect(&practice, &ChapterPractice::cannotPlay, this, [this] {
     if (listening_ && awaitingRecitation_) Fail(ListeningTrouble::NoRecitation);
@@ -37,6 +56,9 @@ ChapterListening::ChapterListening(ChapterPractice& practice, AudioInput& input,
     connect(&practice, request, this, [this] {
       if (!ending_) End();
     });
+  connect(&practice.Cover(), &VerseCover::versesChanged, this, [this](VerseCover::Change change) {
+    if (change == VerseCover::Change::AllRevealed) End();
+  });
   const PracticeSession& session = practice.Session();
   for (auto end : {&PracticeSession::stopped, &PracticeSession::finished, &PracticeSession::failed})
     connect(&session, end, this, &ChapterListening::OnPromptEnded);
@@ -82,6 +104,7 @@ void ChapterListening::Start(std::size_t firstVerse) {
   activity_ = std::make_unique<VoiceActivity>();
 
   listening_ = true;
+  quietSource_.start();
   input_.Start([this](const AudioInput::Block& block) { OnBlock(block); }, [this] { OnFailure(); });
   emit listeningChanged(true);
   awaitingRecitation_ = true;
@@ -115,7 +138,10 @@ void ChapterListening::BeginFollowing() {
 void ChapterListening::OnBlock(const AudioInput::Block& block) {
   if (!listening_) return;
   blockCame_ = true;
+  quietSource_.start();
   if (block.capturedBefore > heard_) {
+    Trace("listening: a hole of %llu samples at %.2f s\n",
+          static_cast<unsigned long long>(block.capturedBefore - heard_), SecondsIn(heard_));
     const std::vector<std::int16_t> hole(std::min(block.capturedBefore - heard_, LongestHole));
     heard_ = block.capturedBefore;
     if (!prompting_ && heard_ > deafUntil_) Hear(hole);
@@ -170,6 +196,8 @@ void ChapterListening::Hear(std::span<const std::int16_t> samples) {
   follower_->Listen(samples, events);
   for (const FollowEvent& event : events) {
     if (!listening_) return;
+    Trace("listening: %.2f s heard, follower at %.2f s: %s %d\n", SecondsIn(heard_), event.seconds,
+          EventName(event.kind).data(), event.verse + 1);
     Handle(event);
   }
   if (listening_) RevealHalves(samples.size());
@@ -275,6 +303,8 @@ void ChapterListening::Prompt(std::size_t verse, std::optional<std::uint32_t> fr
   if (last < start + ShortestPrompt) last = std::min(most, line.lastSample);
   pending_.reset();
   ++summary_.verses[verse - first_].prompts;
+  Trace("listening: %.2f s heard: prompt verse %zu samples %u to %u\n", SecondsIn(heard_),
+        verse + 1, start, last);
   prompting_ = true;
   lastPrompt_ = {verse, last + 1};
   emit prompted(verse);
@@ -285,6 +315,7 @@ void ChapterListening::OnPromptEnded() {
   if (!std::exchange(prompting_, false) || !listening_) return;
   deafUntil_ = heard_ + SamplesIn(EchoSeconds);
   waitingSince_ = heard_;
+  Trace("listening: %.2f s heard: the prompt ended\n", SecondsIn(heard_));
   if (current_)
     emit markChanged(
         VerseMark{practice_.Verses()[std::size_t(*current_)].row, VersePhase::Recited});
@@ -304,6 +335,7 @@ void ChapterListening::End() {
   if (!listening_) return;
   listening_ = false;
   awaitingRecitation_ = false;
+  quietSource_.stop();
   input_.Stop();
   pending_.reset();
   follower_.reset();

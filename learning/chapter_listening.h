@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,7 +78,11 @@ class ChapterListening : public QObject {
   // after it: the follower's own stall, which tells only the first silence.
   static constexpr double StallSeconds = double(RecitationFollower::StallFrames) / FramesPerSecond;
 
-  ChapterListening(ChapterPractice& practice, AudioInput& input, QObject* parent);
+  // A source that gives nothing at all for `quietSourceLimit` is as good as silent, or lost once
+  // it had given something: a stalled capture is not told by any sound.
+  ChapterListening(
+      ChapterPractice& practice, AudioInput& input, QObject* parent,
+      std::chrono::milliseconds quietSourceLimit = std::chrono::seconds(SilenceLimitSeconds));
   // Closes the microphone.
   ~ChapterListening() override;
 
@@ -142,6 +148,7 @@ class ChapterListening : public QObject {
   std::vector<std::int16_t> waiting_;  // heard before the follower was ready
   std::uint64_t heard_ = 0;            // samples the source gave, holes included
   bool blockCame_ = false;
+  QTimer quietSource_;  // runs while listening, from the last block given
   bool voiceHeard_ = false;
   std::unique_ptr<SpectrumFramer> framer_;
   std::unique_ptr<VoiceActivity> activity_;

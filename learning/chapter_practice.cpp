@@ -25,6 +25,12 @@ ChapterPractice::ChapterPractice(std::vector<VerseLine> verses, Recording record
       wholeClip_ = inPassage_ = testing_ = false;
       if (std::exchange(hearing_, std::nullopt)) emit hearingChanged(std::nullopt);
     });
+  // Everything shown at the learner's word, the test is over.
+  connect(&cover_, &VerseCover::versesChanged, this, [this](VerseCover::Change change) {
+    const bool testWaits = whenDecoded_ && whenDecoded_->recital &&
+                           whenDecoded_->recital->kind == RecitalKind::TestYourself;
+    if (change == VerseCover::Change::AllRevealed && (testing_ || testWaits)) Stop();
+  });
 }
 
 // A decoding still running finishes on its own; its result is dropped with the watcher.

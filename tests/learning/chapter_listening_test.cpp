@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,10 +42,11 @@ struct Reveal {
 
 class ChapterListeningTest : public ::testing::Test {
  protected:
-  ChapterListeningTest() {
+  explicit ChapterListeningTest(std::chrono::milliseconds quietSourceLimit =
+                                    std::chrono::seconds(ChapterListening::SilenceLimitSeconds)) {
     practice_ = std::make_unique<ChapterPractice>(
         store_.VersesOf(Chapter), [this] { return store_.ClipOf(Chapter); }, output_, nullptr);
-    listening_ = std::make_unique<ChapterListening>(*practice_, input_, nullptr);
+    listening_ = std::make_unique<ChapterListening>(*practice_, input_, nullptr, quietSourceLimit);
     QObject::connect(&practice_->Cover(), &VerseCover::versesChanged,
                      [this](Change change, std::size_t verse) {
                        if (change != Change::Hidden) reveals_.push_back({change, verse, heard_});
@@ -243,7 +245,7 @@ TEST_F(ChapterListeningTest, ASkippedVerseIsPromptedAfterAGraceAndTalliedUnreach
   EXPECT_EQ(summaries_[0].verses[slipVerse + 1].outcome, VerseOutcome::Clean);
 }
 
-TEST_F(ChapterListeningTest, StopAndTheEndOfTheWindowCloseTheMicrophone) {
+TEST_F(ChapterListeningTest, StopShowingAllAndTheEndOfTheWindowCloseTheMicrophone) {
   const LearnerRecording learner = MakeLearner(Chapter, Voice, Slip::None, 30, 24);
   StartAndWaitForTheFollower();
   Speak(learner, 0, learner.halfLines.at(2).last + std::size_t(0.5 * Rate));
@@ -259,6 +261,14 @@ TEST_F(ChapterListeningTest, StopAndTheEndOfTheWindowCloseTheMicrophone) {
   EXPECT_FALSE(input_.Capturing());
   EXPECT_EQ(summaries_.size(), 2u);
   EXPECT_EQ(summaries_[1].firstVerse, 2u);
+
+  // So does showing every verse; showing one does not.
+  StartAndWaitForTheFollower();
+  practice_->Cover().Reveal(3);
+  EXPECT_TRUE(input_.Capturing());
+  practice_->Cover().RevealAll();
+  EXPECT_FALSE(input_.Capturing());
+  EXPECT_EQ(summaries_.size(), 3u);
 
   StartAndWaitForTheFollower();
   listening_.reset();
@@ -308,6 +318,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TroubleCase{"OnlySilence", ListeningTrouble::OnlySilence, false, true, false},
                       TroubleCase{"Lost", ListeningTrouble::MicrophoneLost, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A capture that gives no blocks at all is told by the clock: silent if it never gave any, lost
+// if it stopped; blocks that keep coming keep it alive, silent or not.
+class QuietSourceTest : public ChapterListeningTest {
+ protected:
+  QuietSourceTest() : ChapterListeningTest(std::chrono::seconds(1)) {}
+};
+
+TEST_F(QuietSourceTest, NoBlocksForTheLimitIsSilenceOrALostMicrophone) {
+  listening_->Start(0);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !troubles_.empty(); }, 5000));
+  EXPECT_EQ(troubles_, std::vector{ListeningTrouble::OnlySilence});
+  EXPECT_FALSE(input_.Capturing());
+
+  listening_->Start(0);
+  for (int i = 0; i < 20; ++i) {
+    Speak(std::vector<std::int16_t>(std::size_t(0.1 * Rate)));
+    QTest::qWait(100);
+  }
+  EXPECT_EQ(troubles_.size(), 1u) << "two seconds of blocks, none of them late";
+  ASSERT_TRUE(QTest::qWaitFor([this] { return troubles_.size() == 2; }, 5000));
+  EXPECT_EQ(troubles_.back(), ListeningTrouble::MicrophoneLost);
+  EXPECT_FALSE(input_.Capturing());
+}
 
 }  // namespace
 }  // namespace nadrasil

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/counting_clip.h"
@@ -167,6 +168,33 @@ TEST_F(ChapterPracticeTest, TestingOneselfRevealsEachVerseOnceItsRecitalIsHeard)
   output_.SetPlayedPosition(3);
   ASSERT_TRUE(QTest::qWaitFor([&] { return practice->Session().Mark().has_value(); }, 1000));
   EXPECT_EQ(hidden.Of(1), VerseShown::Hidden) << "heard outside a test";
+}
+
+// Showing every verse ends a test, whether it plays or waits for the recitation's decoding;
+// showing one verse does not, and a verb that is no test goes on.
+TEST_F(ChapterPracticeTest, ShowingEveryVerseEndsATest) {
+  auto practice = Make(Counting());
+  practice->Play({RecitalKind::TestYourself, 0});
+  ASSERT_TRUE(WaitForPlays(1));
+  practice->Cover().Reveal(1);
+  EXPECT_NE(practice->Session().CurrentState(), PracticeSession::State::Stopped);
+  practice->Cover().RevealAll();
+  EXPECT_EQ(practice->Session().CurrentState(), PracticeSession::State::Stopped);
+
+  auto waiting = Make([](Bytes) {
+    std::this_thread::sleep_for(100ms);
+    return *testing::CountingRecitation(400);
+  });
+  waiting->Play({RecitalKind::TestYourself, 0});
+  waiting->Cover().RevealAll();
+  QTest::qWait(300);
+  EXPECT_EQ(output_.Played().size(), 1u) << "the test asked for before decoding is forgotten";
+
+  practice->Play({RecitalKind::OneVerse, 0});
+  ASSERT_TRUE(WaitForPlays(2));
+  practice->Cover().HideFrom(0);
+  practice->Cover().RevealAll();
+  EXPECT_NE(practice->Session().CurrentState(), PracticeSession::State::Stopped);
 }
 
 }  // namespace
