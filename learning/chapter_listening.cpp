@@ -29,11 +29,15 @@ constexpr std::uint64_t QuickestLearner = 2;
 double SecondsIn(std::uint64_t samples) { return double(samples) / AudioInput::SampleRate; }
 
 // What the mode hears and does, for finding out why a recital went as it did: on the standard
-// error when NADRASIL_FOLLOW_DEBUG is set, as the follower's own numbers are.
+// error when NADRASIL_FOLLOW_DEBUG is set, as the follower's own numbers are. The clock's time
+// tells how late the sound was heard.
 template <typename... Args>
 void Trace(const char* format, Args... args) {
   static const bool wanted = std::getenv("NADRASIL_FOLLOW_DEBUG") != nullptr;
-  if (wanted) std::fprintf(stderr, format, args...);
+  if (!wanted) return;
+  const std::chrono::duration<double> now = std::chrono::system_clock::now().time_since_epoch();
+  std::fprintf(stderr, "listening: at %.3f: ", now.count());
+  std::fprintf(stderr, format, args...);
 }
 
 }  // namespace
@@ -140,7 +144,7 @@ void ChapterListening::OnBlock(const AudioInput::Block& block) {
   blockCame_ = true;
   quietSource_.start();
   if (block.capturedBefore > heard_) {
-    Trace("listening: a hole of %llu samples at %.2f s\n",
+    Trace("a hole of %llu samples at %.2f s\n",
           static_cast<unsigned long long>(block.capturedBefore - heard_), SecondsIn(heard_));
     const std::vector<std::int16_t> hole(std::min(block.capturedBefore - heard_, LongestHole));
     heard_ = block.capturedBefore;
@@ -196,7 +200,7 @@ void ChapterListening::Hear(std::span<const std::int16_t> samples) {
   follower_->Listen(samples, events);
   for (const FollowEvent& event : events) {
     if (!listening_) return;
-    Trace("listening: %.2f s heard, follower at %.2f s: %s %d\n", SecondsIn(heard_), event.seconds,
+    Trace("%.2f s heard, follower at %.2f s: %s %d\n", SecondsIn(heard_), event.seconds,
           EventName(event.kind).data(), event.verse + 1);
     Handle(event);
   }
@@ -303,8 +307,8 @@ void ChapterListening::Prompt(std::size_t verse, std::optional<std::uint32_t> fr
   if (last < start + ShortestPrompt) last = std::min(most, line.lastSample);
   pending_.reset();
   ++summary_.verses[verse - first_].prompts;
-  Trace("listening: %.2f s heard: prompt verse %zu samples %u to %u\n", SecondsIn(heard_),
-        verse + 1, start, last);
+  Trace("%.2f s heard: prompt verse %zu samples %u to %u\n", SecondsIn(heard_), verse + 1, start,
+        last);
   prompting_ = true;
   lastPrompt_ = {verse, last + 1};
   emit prompted(verse);
@@ -315,7 +319,7 @@ void ChapterListening::OnPromptEnded() {
   if (!std::exchange(prompting_, false) || !listening_) return;
   deafUntil_ = heard_ + SamplesIn(EchoSeconds);
   waitingSince_ = heard_;
-  Trace("listening: %.2f s heard: the prompt ended\n", SecondsIn(heard_));
+  Trace("%.2f s heard: the prompt ended\n", SecondsIn(heard_));
   if (current_)
     emit markChanged(
         VerseMark{practice_.Verses()[std::size_t(*current_)].row, VersePhase::Recited});

@@ -222,8 +222,9 @@ echo "ink beside the square at the end: $note_after; pixels changed in the capti
 [ "$caption_changed" -gt 200 ] || failed="no summary"
 grep -q "monitor" "$work/reader.log" && failed="the pipe source was taken for a monitor"
 if [ -n "$failed" ]; then
-  echo "what the reader heard and did:"
-  grep -E "^listening:|utterance" "$work/reader.log"
+  echo "what the reader heard and did (its clock's seconds since the learner began):"
+  awk -v f="$fed_at" '/^listening: at / { sub(":$", "", $3); $3 = sprintf("%.2f:", $3 - f) } \
+    /^listening: at |utterance/ { print }' "$work/reader.log"
   fail "$failed"
 fi
 echo "PASS"
