@@ -40,6 +40,8 @@ TEST(FollowCommand, PrintsEachEventThenEachVersesOutcome) {
   std::ofstream(wav, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   const Outcome outcome = Follow({"3", wav.string()});
+  // Listened for from the second verse, the same recital skips nothing.
+  const Outcome fromSecond = Follow({"3", wav.string(), "--from", "2"});
   fs::remove_all(folder);
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   // "SECONDS skip 1", then verse 2's start, before the summary.
@@ -47,11 +49,22 @@ TEST(FollowCommand, PrintsEachEventThenEachVersesOutcome) {
   EXPECT_NE(outcome.out.find(" start 2\n"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("verse 1: skipped\nverse 2: clean\n"), std::string::npos)
       << outcome.out;
+  ASSERT_EQ(fromSecond.status, 0) << fromSecond.err;
+  EXPECT_EQ(fromSecond.out.find(" skip "), std::string::npos) << fromSecond.out;
+  EXPECT_NE(fromSecond.out.find(" start 2\n"), std::string::npos) << fromSecond.out;
+  EXPECT_TRUE(fromSecond.out.ends_with("\nverse 2: clean\n")) << fromSecond.out;
+  EXPECT_EQ(fromSecond.out.find("verse 1:"), std::string::npos) << fromSecond.out;
 }
 
 TEST(FollowCommand, RefusesWhatItCannotFollow) {
   EXPECT_EQ(Follow({"3"}).status, 2);
   EXPECT_EQ(Follow({"22", "x.wav"}).status, 1);
+  EXPECT_EQ(Follow({"3", "x.wav", "--from"}).status, 2);
+  for (const char* verse : {"0", "3", "two"}) {
+    const Outcome outcome = Follow({"3", "x.wav", "--from", verse});
+    EXPECT_EQ(outcome.status, 1) << verse;
+    EXPECT_NE(outcome.err.find("from 1 to 2"), std::string::npos) << outcome.err;
+  }
   const Outcome missing = Follow({"3", "/nonexistent/learner.wav"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("learner.wav"), std::string::npos) << missing.err;

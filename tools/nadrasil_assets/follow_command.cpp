@@ -16,7 +16,8 @@
 namespace nadrasil::tools {
 namespace {
 
-constexpr const char* Usage = "usage: nadrasil-assets follow CHAPTER RECORDING.wav\n";
+constexpr const char* Usage =
+    "usage: nadrasil-assets follow CHAPTER RECORDING.wav [--from VERSE]\n";
 // The recording is given to the follower as a sound card would: a tenth of a second at a time.
 constexpr std::size_t ChunkSamples = 800;
 
@@ -25,14 +26,15 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-std::optional<int> Chapter(std::string_view text) {
+std::optional<int> Number(std::string_view text, int least, int most) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
-      value >= ChapterCount)
+  if (error != std::errc() || end != text.data() + text.size() || value < least || value > most)
     return std::nullopt;
   return value;
 }
+
+std::optional<int> Chapter(std::string_view text) { return Number(text, 0, ChapterCount - 1); }
 
 // How each verse went, from the events.
 struct VerseOutcome {
@@ -52,7 +54,7 @@ std::string Summary(const VerseOutcome& outcome) {
 }  // namespace
 
 int RunFollow(std::span<const std::string_view> args) {
-  if (args.size() != 2) {
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--from")) {
     std::fputs(Usage, stderr);
     return 2;
   }
@@ -60,6 +62,14 @@ int RunFollow(std::span<const std::string_view> args) {
   if (!chapter)
     return Fail("CHAPTER must be a chapter number from 0 to " + std::to_string(ChapterCount - 1) +
                 ", not \"" + std::string(args[0]) + "\"");
+  const ContentStore store;
+  const std::vector<VerseLine> lines = store.VersesOf(*chapter);
+  // Verses are numbered from 1, as the rows.
+  std::optional<int> first = 1;
+  if (args.size() == 4) first = Number(args[3], 1, int(lines.size()));
+  if (!first)
+    return Fail("VERSE must be a verse of chapter " + std::to_string(*chapter) + ", from 1 to " +
+                std::to_string(lines.size()) + ", not \"" + std::string(args[3]) + "\"");
   const std::string path(args[1]);
   PcmWav recording;
   try {
@@ -74,11 +84,9 @@ int RunFollow(std::span<const std::string_view> args) {
                 std::to_string(recording.channels) + " channels; the learner is heard at " +
                 std::to_string(FeatureSampleRate) + " Hz, mono");
 
-  const ContentStore store;
-  const std::vector<VerseLine> lines = store.VersesOf(*chapter);
   const RecitationReference reference =
       MakeReference(DecodeClip(store.ClipOf(*chapter)).samples, lines);
-  RecitationFollower follower(reference);
+  RecitationFollower follower(reference, *first - 1);
   std::vector<FollowEvent> events;
   const std::span<const std::int16_t> samples(recording.samples);
   for (std::size_t start = 0; start < samples.size(); start += ChunkSamples)
@@ -111,7 +119,7 @@ int RunFollow(std::span<const std::string_view> args) {
         break;
     }
   }
-  for (std::size_t verse = 0; verse < outcomes.size(); ++verse)
+  for (std::size_t verse = std::size_t(*first - 1); verse < outcomes.size(); ++verse)
     std::printf("verse %zu: %s\n", verse + 1, Summary(outcomes[verse]).c_str());
   return 0;
 }

@@ -30,9 +30,10 @@ constexpr Command Commands[] = {
      "                          with --write, put them into the verse table as CHAPTER's",
      RunAlign},
     {"follow",
-     "follow CHAPTER RECORDING.wav\n"
+     "follow CHAPTER RECORDING.wav [--from VERSE]\n"
      "                          follow a learner reciting CHAPTER from memory (8000 Hz mono\n"
-     "                          16-bit) as if live: one line per event, then each verse's outcome",
+     "                          16-bit) as if live, from its first verse or VERSE (from 1):\n"
+     "                          one line per event, then each verse's outcome",
      RunFollow},
 };
 
