@@ -57,10 +57,13 @@ if [ ! -f "$prefix/lib/libSoundTouchDll.a" ]; then
 fi
 
 # KISS FFT, single precision, with the pkg-config file the build looks it up by (kissfft-float).
-if [ ! -f "$prefix/lib/libkissfft-float.a" ]; then
+# Its install directories come from GNUInstallDirs only on Unix: for Windows they are given, or
+# its headers and pkg-config file would go to the file system's root.
+if [ ! -f "$prefix/lib/pkgconfig/kissfft-float.pc" ]; then
   src=$(fetch_debian_source "$work" kissfft 'kissfft-*/')
   cmake -S "$src" -B "$work/kissfft-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DKISSFFT_DATATYPE=float \
+    -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include \
     -DKISSFFT_STATIC=ON -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF -DKISSFFT_OPENMP=OFF \
     -DKISSFFT_PKGCONFIG=ON >/dev/null
   cmake --build "$work/kissfft-build" --parallel "$jobs" >/dev/null
