@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     std::map<Slip, std::pair<int, int>> slips;  // found, tried
     int falseAlarms = 0;
     double cleanSeconds = 0, heard = 0, cpu = 0;
+    // Per voice: frames checked and identified, and the position errors, to tell whose voice the
+    // misses come from.
+    std::map<std::string, std::pair<int, int>> voiceFrames;
+    std::map<std::string, std::vector<double>> voiceErrors;
     unsigned seed = 1;
     for (int chapter : chapters) {
       std::vector<VerseLine> lines;
@@ -82,6 +86,11 @@ int main(int argc, char** argv) {
           cpu += double(std::clock() - began) / CLOCKS_PER_SEC;
           heard += score.seconds;
           checked += score.framesChecked, identified += score.framesIdentified;
+          voiceFrames[voice.variant].first += score.framesChecked;
+          voiceFrames[voice.variant].second += score.framesIdentified;
+          voiceErrors[voice.variant].insert(voiceErrors[voice.variant].end(),
+                                            score.positionErrors.begin(),
+                                            score.positionErrors.end());
           errors.insert(errors.end(), score.positionErrors.begin(), score.positionErrors.end());
           slips[slip].first += score.slipFound, ++slips[slip].second;
           if (slip == Slip::None) falseAlarms += score.falseAlarms, cleanSeconds += score.seconds;
@@ -103,6 +112,10 @@ int main(int argc, char** argv) {
         "verse identified %.1f%% of %d frames; position error median %.0f ms, p95 %.0f ms\n",
         100.0 * identified / std::max(checked, 1), checked, 1000 * Percentile(errors, 0.5),
         1000 * Percentile(errors, 0.95));
+    for (const auto& [variant, frames] : voiceFrames)
+      std::printf("  %s: identified %.1f%%, p95 %.0f ms\n", variant.c_str(),
+                  100.0 * frames.second / std::max(frames.first, 1),
+                  1000 * Percentile(voiceErrors[variant], 0.95));
     for (const auto& [slip, counts] : slips)
       std::printf("%s: %d of %d as required\n", SlipName(slip), counts.first, counts.second);
     std::printf("false alarms: %d in %.0f s of in-order recitation (%.2f per 5 min)\n", falseAlarms,
