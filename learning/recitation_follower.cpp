@@ -97,8 +97,19 @@ std::string_view EventName(FollowEvent::Kind kind) {
   return "?";
 }
 
+namespace {
+
+std::vector<PowerSpectrum> SpectraOf(const RecitationReference& reference) {
+  std::vector<PowerSpectrum> spectra;
+  for (const ReferenceVerse& verse : reference.verses)
+    spectra.insert(spectra.end(), verse.spectra.begin(), verse.spectra.end());
+  return spectra;
+}
+
+}  // namespace
+
 RecitationFollower::RecitationFollower(const RecitationReference& reference, int firstVerse)
-    : reference_(reference) {
+    : reference_(reference), referenceInNoise_(SpectraOf(reference)) {
   state_.expected = std::clamp(firstVerse, 0, std::max(0, int(reference.verses.size()) - 1));
   savedState_ = state_;
   for (std::size_t v = 0; v < reference.verses.size(); ++v) {
@@ -143,6 +154,7 @@ void RecitationFollower::Emit(std::vector<FollowEvent>& events, FollowEvent::Kin
 
 void RecitationFollower::Hear(const PowerSpectrum& spectrum, std::vector<FollowEvent>& events) {
   const bool voiced = activity_.Hear(spectrum);
+  background_.Hear(spectrum, voiced, activity_.FloorDb());
   if (frames_.empty()) return;
   if (!calibrated_) {
     if (voiced) pending_.push_back(spectrum);
@@ -162,8 +174,26 @@ void RecitationFollower::Hear(const PowerSpectrum& spectrum, std::vector<FollowE
   wasVoiced_ = voiced;
 }
 
+std::span<const Cepstrum> RecitationFollower::VerseFrames(int verse) const {
+  const auto v = std::size_t(verse);
+  return std::span(frames_).subspan(first_[v], first_[v + 1] - first_[v]);
+}
+
+void RecitationFollower::MatchBackground() {
+  const double noise = background_.NoisePower() / std::max(background_.VoicePower(), 1e-9);
+  // Within a dB or so the reciter's frames would hardly change.
+  if (matchedNoise_ > 0 && std::abs(std::log10(std::max(noise, 1e-9) / matchedNoise_)) < 0.15)
+    return;
+  if (matchedNoise_ == 0 && noise < 1e-6) return;
+  matchedNoise_ = std::max(noise, 1e-9);
+  frames_ = referenceInNoise_.Cepstra(background_);
+}
+
 void RecitationFollower::Calibrate(std::vector<FollowEvent>& events) {
-  mel_ = MelCepstra(ChooseWarp(pending_, reference_));
+  MatchBackground();
+  std::vector<std::span<const Cepstrum>> verses;
+  for (std::size_t v = 0; v < reference_.verses.size(); ++v) verses.push_back(VerseFrames(int(v)));
+  mel_ = MelCepstra(ChooseWarp(pending_, verses));
   std::vector<Cepstrum> cepstra;
   for (const PowerSpectrum& spectrum : pending_) cepstra.push_back(mel_.Of(spectrum));
   normaliser_.Seed(cepstra);
@@ -309,10 +339,10 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
 }
 
 float RecitationFollower::UtteranceCost(int verse, std::size_t from, std::size_t to) const {
-  const std::vector<Cepstrum>& frames = reference_.verses[std::size_t(verse)].frames;
+  const std::span<const Cepstrum> frames = VerseFrames(verse);
   to = std::min(to, frames.size());
   if (utterance_.empty() || from >= to) return Far;
-  return float(StartAlignmentCost(utterance_, std::span(frames).subspan(from, to - from)));
+  return float(StartAlignmentCost(utterance_, frames.subspan(from, to - from)));
 }
 
 float RecitationFollower::HalfLinesCost(int verse) const {
@@ -346,9 +376,8 @@ bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
 bool RecitationFollower::ForeignUtterance(bool remember) {
   std::vector<float> costs;
   for (std::size_t v = 0; v < reference_.verses.size(); ++v) {
-    const ReferenceVerse& verse = reference_.verses[v];
-    const std::span<const Cepstrum> frames(verse.frames);
-    const std::size_t split = std::size_t(verse.secondHalf);
+    const std::span<const Cepstrum> frames = VerseFrames(int(v));
+    const std::size_t split = std::size_t(reference_.verses[v].secondHalf);
     if (split > 0 && split < frames.size()) {
       costs.push_back(StretchCost(utterance_, frames.first(split)));
       costs.push_back(StretchCost(utterance_, frames.subspan(split)));
@@ -394,6 +423,7 @@ void RecitationFollower::Foreign(std::vector<FollowEvent>& events) {
 
 void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
   using Kind = FollowEvent::Kind;
+  MatchBackground();
   if (utterance_.size() >= ForeignFrames && ForeignUtterance(true)) {
     Foreign(events);
   } else if (state_.current >= 0 && !state_.ended &&

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "learning/background_noise.h"
 #include "learning/recitation_reference.h"
 #include "learning/sound_features.h"
 #include "learning/voice_activity.h"
@@ -59,6 +60,9 @@ class RecitationFollower {
  private:
   void Hear(const PowerSpectrum& spectrum, std::vector<FollowEvent>& events);
   void Calibrate(std::vector<FollowEvent>& events);
+  // Hears the reciter anew through the learner's background, when it has changed.
+  void MatchBackground();
+  std::span<const Cepstrum> VerseFrames(int verse) const;
   void Voiced(const Cepstrum& frame, std::vector<FollowEvent>& events);
   void Step(const Cepstrum& frame);
   void Decide(std::vector<FollowEvent>& events);
@@ -78,7 +82,8 @@ class RecitationFollower {
   std::size_t HalfStart(int verse, int half) const;
 
   const RecitationReference& reference_;
-  std::vector<Cepstrum> frames_;      // the reciter's frames, verse after verse
+  std::vector<Cepstrum> frames_;      // the reciter's frames, verse after verse, in the
+                                      // learner's background
   std::vector<int> verseOf_;          // each frame's verse
   std::vector<std::size_t> first_;    // each verse's first frame, and one past the last
   std::vector<std::size_t> entries_;  // frames a path may jump to: the half-lines' starts
@@ -86,6 +91,9 @@ class RecitationFollower {
 
   SpectrumFramer framer_;
   VoiceActivity activity_;
+  BackgroundNoise background_;
+  ReferenceInNoise referenceInNoise_;
+  double matchedNoise_ = 0;  // the background to voice ratio the reciter's frames were made for
   MelCepstra mel_;
   RunningNormaliser normaliser_;
   bool calibrated_ = false;

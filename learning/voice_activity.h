@@ -20,6 +20,8 @@ class VoiceActivity {
   bool Hear(const PowerSpectrum& spectrum);
   // Frames since the last voiced one (0 while voiced); counts from the first frame heard.
   int SilentFrames() const { return silent_; }
+  // The noise floor it follows, in dB as SpeechBandDb gives it.
+  float FloorDb() const { return floor_; }
 
  private:
   bool started_ = false;
