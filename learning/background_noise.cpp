@@ -33,6 +33,13 @@ double BackgroundNoise::VoicePower() const {
   return std::max(voicedPower_ - noisePower_, LeastVoiceShare * voicedPower_);
 }
 
+std::array<double, SpectrumBins> BackgroundNoise::RelativeSpectrum() const {
+  std::array<double, SpectrumBins> relative{};
+  if (VoiceHeard() && VoicePower() > 0)
+    for (std::size_t k = 0; k < SpectrumBins; ++k) relative[k] = noise_[k] / VoicePower();
+  return relative;
+}
+
 ReferenceInNoise::ReferenceInNoise(std::span<const PowerSpectrum> spectra) {
   const MelCepstra mel;
   bands_.reserve(spectra.size());
@@ -41,14 +48,6 @@ ReferenceInNoise::ReferenceInNoise(std::span<const PowerSpectrum> spectra) {
     voicePower_ += SpeechBandPower(spectrum);
   }
   if (!spectra.empty()) voicePower_ /= double(spectra.size());
-}
-
-std::vector<Cepstrum> ReferenceInNoise::Cepstra(const BackgroundNoise& noise) const {
-  std::array<double, SpectrumBins> relative{};
-  if (noise.VoiceHeard() && noise.VoicePower() > 0)
-    for (std::size_t k = 0; k < SpectrumBins; ++k)
-      relative[k] = noise.Spectrum()[k] / noise.VoicePower();
-  return Cepstra(relative);
 }
 
 std::vector<Cepstrum> ReferenceInNoise::Cepstra(

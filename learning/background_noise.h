@@ -23,6 +23,8 @@ class BackgroundNoise {
   double NoisePower() const { return noisePower_; }
   double VoicePower() const;
   bool VoiceHeard() const { return voiceFrames_ > 0; }
+  // The background's power spectrum over the voice's power; zero until a voice is heard.
+  std::array<double, SpectrumBins> RelativeSpectrum() const;
 
  private:
   std::array<double, SpectrumBins> noise_{};
@@ -39,8 +41,7 @@ class ReferenceInNoise {
   // `spectra` are the reciter's voiced frames, verse after verse.
   explicit ReferenceInNoise(std::span<const PowerSpectrum> spectra);
 
-  std::vector<Cepstrum> Cepstra(const BackgroundNoise& noise) const;
-  // The same, with the background's power spectrum given over the reciter's voice power.
+  // `relativeNoise` is the background's power spectrum over the learner's voice power.
   std::vector<Cepstrum> Cepstra(const std::array<double, SpectrumBins>& relativeNoise) const;
 
  private:

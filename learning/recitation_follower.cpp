@@ -51,6 +51,11 @@ constexpr float OutOfOrderRatio = 0.85f;
 // Less of an utterance than this proves nothing.
 constexpr std::size_t ProofFrames = 60;
 
+// Both voices are heard over a floor of white noise this far below the voice: a reverberant room
+// fills the pauses and quiet bands of the learner's voice with what the reciter's clean recording
+// lacks; over a common floor, only the louder sounds, which the echo blurs less, are compared.
+constexpr double FloorShare = 1e-3;  // -30 dB
+
 float Median(std::vector<float> values) {
   std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
                    values.end());
@@ -165,7 +170,7 @@ void RecitationFollower::Hear(const PowerSpectrum& spectrum, std::vector<FollowE
     return;
   }
   if (voiced) {
-    Cepstrum cepstrum = mel_.Of(spectrum);
+    Cepstrum cepstrum = mel_.Of(Floored(spectrum));
     normaliser_.Learn(cepstrum);
     Voiced(normaliser_.Normalised(cepstrum), events);
   } else {
@@ -180,19 +185,31 @@ std::span<const Cepstrum> RecitationFollower::VerseFrames(int verse) const {
 }
 
 void RecitationFollower::MatchBackground() {
-  const double noise = background_.NoisePower() / std::max(background_.VoicePower(), 1e-9);
+  if (!background_.VoiceHeard()) return;
+  std::array<double, SpectrumBins> relative = background_.RelativeSpectrum();
+  const double floor = FloorShare / SpectrumBins;
+  double noise = 0;
+  for (double& bin : relative) noise += bin += floor;
+  const double voice = background_.VoicePower();
   // Within a dB or so the reciter's frames would hardly change.
-  if (matchedNoise_ > 0 && std::abs(std::log10(std::max(noise, 1e-9) / matchedNoise_)) < 0.15)
-    return;
-  if (matchedNoise_ == 0 && noise < 1e-6) return;
-  matchedNoise_ = std::max(noise, 1e-9);
-  frames_ = referenceInNoise_.Cepstra(background_);
+  auto near = [](double a, double b) { return std::abs(std::log10(a / b)) < 0.15; };
+  if (matchedNoise_ > 0 && near(noise, matchedNoise_) && near(voice, matchedVoice_)) return;
+  matchedNoise_ = noise, matchedVoice_ = voice;
+  frames_ = referenceInNoise_.Cepstra(relative);
+  floorPerBin_ = float(floor * voice);
+}
+
+PowerSpectrum RecitationFollower::Floored(const PowerSpectrum& spectrum) const {
+  PowerSpectrum floored = spectrum;
+  for (float& bin : floored) bin += floorPerBin_;
+  return floored;
 }
 
 void RecitationFollower::Calibrate(std::vector<FollowEvent>& events) {
   MatchBackground();
   std::vector<std::span<const Cepstrum>> verses;
   for (std::size_t v = 0; v < reference_.verses.size(); ++v) verses.push_back(VerseFrames(int(v)));
+  for (PowerSpectrum& spectrum : pending_) spectrum = Floored(spectrum);
   mel_ = MelCepstra(ChooseWarp(pending_, verses));
   std::vector<Cepstrum> cepstra;
   for (const PowerSpectrum& spectrum : pending_) cepstra.push_back(mel_.Of(spectrum));

@@ -62,6 +62,7 @@ class RecitationFollower {
   void Calibrate(std::vector<FollowEvent>& events);
   // Hears the reciter anew through the learner's background, when it has changed.
   void MatchBackground();
+  PowerSpectrum Floored(const PowerSpectrum& spectrum) const;
   std::span<const Cepstrum> VerseFrames(int verse) const;
   void Voiced(const Cepstrum& frame, std::vector<FollowEvent>& events);
   void Step(const Cepstrum& frame);
@@ -93,7 +94,9 @@ class RecitationFollower {
   VoiceActivity activity_;
   BackgroundNoise background_;
   ReferenceInNoise referenceInNoise_;
-  double matchedNoise_ = 0;  // the background to voice ratio the reciter's frames were made for
+  // The background to voice ratio the reciter's frames were made for, and the voice's power.
+  double matchedNoise_ = 0, matchedVoice_ = 0;
+  float floorPerBin_ = 0;  // added to the learner's spectra, as to the reciter's
   MelCepstra mel_;
   RunningNormaliser normaliser_;
   bool calibrated_ = false;

@@ -83,7 +83,7 @@ TEST(BackgroundNoise, ReciterInTheLearnersNoiseSoundsLikeTheLearner) {
           sum += (frames[i][c] - learner[i][c]) * (frames[i][c] - learner[i][c]);
       return sum / double(frames.size());
     };
-    const double inNoise = meanDistance(reference.Cepstra(background));
+    const double inNoise = meanDistance(reference.Cepstra(background.RelativeSpectrum()));
     const double clean = meanDistance(reference.Cepstra(std::array<double, SpectrumBins>{}));
     EXPECT_LT(inNoise, 0.55 * clean) << inNoise << " against " << clean;
   }
