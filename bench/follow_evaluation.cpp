@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     int checked = 0, identified = 0;
     std::vector<double> errors;
     std::map<Slip, std::pair<int, int>> slips;  // found, tried
-    int falseAlarms = 0;
+    std::map<Slip, int> softSlips;              // found, but told only as likely
+    int falseAlarms = 0, softHints = 0;
     double cleanSeconds = 0, heard = 0, cpu = 0;
     // Per voice: frames checked and identified, and the position errors, to tell whose voice the
     // misses come from.
@@ -93,7 +94,10 @@ int main(int argc, char** argv) {
                                             score.positionErrors.end());
           errors.insert(errors.end(), score.positionErrors.begin(), score.positionErrors.end());
           slips[slip].first += score.slipFound, ++slips[slip].second;
-          if (slip == Slip::None) falseAlarms += score.falseAlarms, cleanSeconds += score.seconds;
+          softSlips[slip] += score.slipSoft;
+          if (slip == Slip::None)
+            falseAlarms += score.falseAlarms, softHints += score.softHints,
+                cleanSeconds += score.seconds;
           if (verbose || (slip != Slip::None && !score.slipFound) ||
               (slip == Slip::None && score.falseAlarms > 0)) {
             std::printf("  chapter %d %s/%d/%d %s: %s, %d false alarms, slip from %.2f s:", chapter,
@@ -101,7 +105,8 @@ int main(int argc, char** argv) {
                         score.slipFound ? "found" : "MISSED", score.falseAlarms,
                         learner.slipFrom / 8000.0);
             for (const FollowEvent& event : score.events)
-              std::printf(" %.2f %s %d;", event.seconds, std::string(EventName(event.kind)).c_str(),
+              std::printf(" %.2f %s%s %d;", event.seconds,
+                          std::string(EventName(event.kind)).c_str(), event.soft ? "?" : "",
                           event.verse + 1);
             std::printf("\n");
           }
@@ -117,9 +122,12 @@ int main(int argc, char** argv) {
                   100.0 * frames.second / std::max(frames.first, 1),
                   1000 * Percentile(voiceErrors[variant], 0.95));
     for (const auto& [slip, counts] : slips)
-      std::printf("%s: %d of %d as required\n", SlipName(slip), counts.first, counts.second);
+      std::printf("%s: %d of %d as required (%d of them soft)\n", SlipName(slip), counts.first,
+                  counts.second, softSlips[slip]);
     std::printf("false alarms: %d in %.0f s of in-order recitation (%.2f per 5 min)\n", falseAlarms,
                 cleanSeconds, falseAlarms * 300 / std::max(cleanSeconds, 1.0));
+    std::printf("soft hints: %d in the same (%.2f per 5 min)\n", softHints,
+                softHints * 300 / std::max(cleanSeconds, 1.0));
     std::printf("CPU: %.2f ms per second heard\n", 1000 * cpu / heard);
   }
 }

@@ -48,6 +48,9 @@ constexpr float UnusualFit = 1.15f;
 // whole, matches it better than what was expected by this ratio: the running cost remembers too
 // little to tell alike verses apart, the whole utterance does.
 constexpr float OutOfOrderRatio = 0.85f;
+// A voice less than 15 dB above its background blurs alike half-lines together: a slip heard
+// through it is only likely.
+constexpr double SureVoiceShare = 31.6;
 // Less of an utterance than this proves nothing.
 constexpr std::size_t ProofFrames = 60;
 
@@ -153,8 +156,15 @@ std::optional<RecitationFollower::Position> RecitationFollower::Where() const {
       reference_.verses[std::size_t(verse)].samples[state_.here - first_[std::size_t(verse)]]};
 }
 
+bool RecitationFollower::Noisy() const {
+  return background_.VoiceHeard() &&
+         background_.VoicePower() < SureVoiceShare * background_.NoisePower();
+}
+
 void RecitationFollower::Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse) {
-  events.push_back({kind, SecondsAt(frame_), verse});
+  using Kind = FollowEvent::Kind;
+  const bool slip = kind == Kind::Skip || kind == Kind::Repeat || kind == Kind::Foreign;
+  events.push_back({kind, SecondsAt(frame_), verse, slip && Noisy()});
 }
 
 void RecitationFollower::Hear(const PowerSpectrum& spectrum, std::vector<FollowEvent>& events) {
@@ -312,11 +322,13 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     state_.ended = false;
     foreignTold_ = false;
     state_.expected = std::max(state_.expected, verse + 1);
-    // Reached by a jump to a half-line's start: the one the utterance fits.
+    // Reached by a jump to a half-line's start: the first, unless the utterance clearly fits the
+    // second. A learner begins a verse at its start, and the first second of it may fit either.
     const std::size_t split = HalfStart(verse, 1),
                       length = reference_.verses[std::size_t(verse)].frames.size();
     state_.furthest = split > 0 && split < length &&
-                              UtteranceCost(verse, split, length) < UtteranceCost(verse, 0, split)
+                              UtteranceCost(verse, split, length) <
+                                  OutOfOrderRatio * UtteranceCost(verse, 0, split)
                           ? split
                           : 0;
     backRun_ = 0;

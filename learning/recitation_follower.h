@@ -19,6 +19,9 @@ struct FollowEvent {
   Kind kind;
   double seconds;  // into what was heard, when the follower could tell
   int verse;       // 0 = the chapter's first
+  // A slip (skip, repeat, foreign) heard through so much noise that it is only likely: a place to
+  // mark, not to interrupt the learner for.
+  bool soft = false;
 };
 
 std::string_view EventName(FollowEvent::Kind kind);
@@ -50,6 +53,9 @@ class RecitationFollower {
   double Warp() const { return mel_.Warp(); }
   // Learner frames heard so far.
   long Frames() const { return frame_; }
+  // Whether the learner's voice stands so little above the background, as measured so far, that
+  // the slips told are soft.
+  bool Noisy() const;
 
   // Seconds of voiced speech the warp is chosen on.
   static constexpr int CalibrationFrames = 150;
