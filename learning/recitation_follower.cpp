@@ -466,9 +466,8 @@ void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
 
 void RecitationFollower::Silence(std::vector<FollowEvent>& events) {
   using Kind = FollowEvent::Kind;
-  const int silent = activity_.SilentFrames();
-  if (silent == UtteranceEndFrames && !utterance_.empty()) UtteranceEnded(events);
-  if (silent != StallFrames || !state_.started) return;
+  if (activity_.SilentFrames() == UtteranceEndFrames && !utterance_.empty()) UtteranceEnded(events);
+  if (activity_.SinceVoice() != StallFrames || !state_.started) return;
   const int due = !state_.ended ? state_.current : state_.expected;
   if (due < 0 || std::size_t(due) >= reference_.verses.size()) return;
   Emit(events, Kind::Stall, due);

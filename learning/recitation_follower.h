@@ -59,8 +59,8 @@ class RecitationFollower {
 
   // Seconds of voiced speech the warp is chosen on.
   static constexpr int CalibrationFrames = 150;
-  // A stall is told this long after the voice stopped: 3.2 s, the voice's weak end being heard as
-  // silence already.
+  // A stall is told this long after the voice, or its fading end, was last heard: 3.2 s, the
+  // quietest of that end being lost in the background already.
   static constexpr int StallFrames = 32 * FramesPerSecond / 10;
 
  private:
