@@ -32,8 +32,9 @@ constexpr double BackShare = 0.2;
 // An utterance this long, matched no better by its best half-line than by the others, is from
 // elsewhere; shorter ones say too little.
 constexpr std::size_t ForeignFrames = 80;
-// A long utterance is looked at this often for a verse from elsewhere in it.
-constexpr std::size_t ForeignCheckFrames = 250;
+// A long utterance is looked at this often for a verse from elsewhere in it, each time only what
+// was said since the last look: about a half-line.
+constexpr std::size_t ForeignCheckFrames = 250, ForeignWindowFrames = 250;
 // An utterance is foreign when its best half-line matches it not much better than the others'
 // median: its ratio to that median is above the learner's own usual ratio (which depends on the
 // voice, the room and the noise) by the margin, within bounds. The usual is known only after a
@@ -67,20 +68,39 @@ float Median(std::vector<float> values) {
 
 double SecondsAt(long frame) { return double(frame * FrameHop + FrameLength) / FeatureSampleRate; }
 
-// The mean frame distance of `utterance` along the best path through any stretch of `frames`.
-float StretchCost(const std::vector<Cepstrum>& utterance, std::span<const Cepstrum> frames) {
-  std::vector<float> cost(frames.size()), next(frames.size());
-  for (std::size_t j = 0; j < frames.size(); ++j) cost[j] = FrameDistance(utterance[0], frames[j]);
-  for (std::size_t i = 1; i < utterance.size(); ++i) {
-    for (std::size_t j = 0; j < frames.size(); ++j) {
-      float best = cost[j];
-      if (j >= 1) best = std::min(best, cost[j - 1]);
-      if (j >= 2) best = std::min(best, cost[j - 2]);
-      next[j] = best + FrameDistance(utterance[i], frames[j]);
+// The mean frame distance of `utterance` along the best path through any stretch of each unit,
+// a range of `frames`; each learner frame's distances to `frames` are worked out once for all.
+std::vector<float> StretchCosts(std::span<const Cepstrum> utterance,
+                                std::span<const Cepstrum> frames,
+                                std::span<const std::pair<std::size_t, std::size_t>> units) {
+  std::vector<float> distance(frames.size());
+  std::vector<std::vector<float>> costs(units.size());
+  for (std::size_t i = 0; i < utterance.size(); ++i) {
+    for (std::size_t j = 0; j < frames.size(); ++j)
+      distance[j] = FrameDistance(utterance[i], frames[j]);
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      const auto [begin, end] = units[u];
+      std::vector<float>& cost = costs[u];
+      if (i == 0) {
+        cost.assign(distance.begin() + std::ptrdiff_t(begin),
+                    distance.begin() + std::ptrdiff_t(end));
+        continue;
+      }
+      // Each frame's path comes from itself or the two before it: from the last frame back, in
+      // place.
+      for (std::size_t j = cost.size(); j-- > 0;) {
+        float best = cost[j];
+        if (j >= 1) best = std::min(best, cost[j - 1]);
+        if (j >= 2) best = std::min(best, cost[j - 2]);
+        cost[j] = best + distance[begin + j];
+      }
     }
-    cost.swap(next);
   }
-  return *std::min_element(cost.begin(), cost.end()) / float(utterance.size());
+  std::vector<float> means;
+  for (const std::vector<float>& cost : costs)
+    if (!cost.empty())
+      means.push_back(*std::min_element(cost.begin(), cost.end()) / float(utterance.size()));
+  return means;
 }
 
 }  // namespace
@@ -403,17 +423,14 @@ bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
 }
 
 bool RecitationFollower::ForeignUtterance(bool remember) {
-  std::vector<float> costs;
-  for (std::size_t v = 0; v < reference_.verses.size(); ++v) {
-    const std::span<const Cepstrum> frames = VerseFrames(int(v));
-    const std::size_t split = std::size_t(reference_.verses[v].secondHalf);
-    if (split > 0 && split < frames.size()) {
-      costs.push_back(StretchCost(utterance_, frames.first(split)));
-      costs.push_back(StretchCost(utterance_, frames.subspan(split)));
-    } else if (!frames.empty()) {
-      costs.push_back(StretchCost(utterance_, frames));
-    }
-  }
+  // Said without a pause, as in a room that echoes, an utterance runs from one half-line into the
+  // next: its last seconds are matched against each half-line with the one after it.
+  const std::span<const Cepstrum> heard =
+      std::span(utterance_).last(std::min(utterance_.size(), ForeignWindowFrames));
+  std::vector<std::pair<std::size_t, std::size_t>> units;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    units.emplace_back(entries_[i], i + 2 < entries_.size() ? entries_[i + 2] : frames_.size());
+  std::vector<float> costs = StretchCosts(heard, frames_, units);
   if (costs.size() < 2) return false;
   std::sort(costs.begin(), costs.end());
   const float median = costs[1 + (costs.size() - 1) / 2];
