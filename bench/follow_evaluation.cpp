@@ -60,8 +60,13 @@ int main(int argc, char** argv) {
     int checked = 0, identified = 0;
     std::vector<double> errors;
     std::map<Slip, std::pair<int, int>> slips;  // found, tried
-    int falseAlarms = 0;
+    std::map<Slip, int> softSlips;              // found, but told only as likely
+    int falseAlarms = 0, softHints = 0;
     double cleanSeconds = 0, heard = 0, cpu = 0;
+    // Per voice: frames checked and identified, and the position errors, to tell whose voice the
+    // misses come from.
+    std::map<std::string, std::pair<int, int>> voiceFrames;
+    std::map<std::string, std::vector<double>> voiceErrors;
     unsigned seed = 1;
     for (int chapter : chapters) {
       std::vector<VerseLine> lines;
@@ -82,9 +87,17 @@ int main(int argc, char** argv) {
           cpu += double(std::clock() - began) / CLOCKS_PER_SEC;
           heard += score.seconds;
           checked += score.framesChecked, identified += score.framesIdentified;
+          voiceFrames[voice.variant].first += score.framesChecked;
+          voiceFrames[voice.variant].second += score.framesIdentified;
+          voiceErrors[voice.variant].insert(voiceErrors[voice.variant].end(),
+                                            score.positionErrors.begin(),
+                                            score.positionErrors.end());
           errors.insert(errors.end(), score.positionErrors.begin(), score.positionErrors.end());
           slips[slip].first += score.slipFound, ++slips[slip].second;
-          if (slip == Slip::None) falseAlarms += score.falseAlarms, cleanSeconds += score.seconds;
+          softSlips[slip] += score.slipSoft;
+          if (slip == Slip::None)
+            falseAlarms += score.falseAlarms, softHints += score.softHints,
+                cleanSeconds += score.seconds;
           if (verbose || (slip != Slip::None && !score.slipFound) ||
               (slip == Slip::None && score.falseAlarms > 0)) {
             std::printf("  chapter %d %s/%d/%d %s: %s, %d false alarms, slip from %.2f s:", chapter,
@@ -92,7 +105,8 @@ int main(int argc, char** argv) {
                         score.slipFound ? "found" : "MISSED", score.falseAlarms,
                         learner.slipFrom / 8000.0);
             for (const FollowEvent& event : score.events)
-              std::printf(" %.2f %s %d;", event.seconds, std::string(EventName(event.kind)).c_str(),
+              std::printf(" %.2f %s%s %d;", event.seconds,
+                          std::string(EventName(event.kind)).c_str(), event.soft ? "?" : "",
                           event.verse + 1);
             std::printf("\n");
           }
@@ -103,10 +117,17 @@ int main(int argc, char** argv) {
         "verse identified %.1f%% of %d frames; position error median %.0f ms, p95 %.0f ms\n",
         100.0 * identified / std::max(checked, 1), checked, 1000 * Percentile(errors, 0.5),
         1000 * Percentile(errors, 0.95));
+    for (const auto& [variant, frames] : voiceFrames)
+      std::printf("  %s: identified %.1f%%, p95 %.0f ms\n", variant.c_str(),
+                  100.0 * frames.second / std::max(frames.first, 1),
+                  1000 * Percentile(voiceErrors[variant], 0.95));
     for (const auto& [slip, counts] : slips)
-      std::printf("%s: %d of %d as required\n", SlipName(slip), counts.first, counts.second);
+      std::printf("%s: %d of %d as required (%d of them soft)\n", SlipName(slip), counts.first,
+                  counts.second, softSlips[slip]);
     std::printf("false alarms: %d in %.0f s of in-order recitation (%.2f per 5 min)\n", falseAlarms,
                 cleanSeconds, falseAlarms * 300 / std::max(cleanSeconds, 1.0));
+    std::printf("soft hints: %d in the same (%.2f per 5 min)\n", softHints,
+                softHints * 300 / std::max(cleanSeconds, 1.0));
     std::printf("CPU: %.2f ms per second heard\n", 1000 * cpu / heard);
   }
 }

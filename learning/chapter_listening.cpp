@@ -238,6 +238,8 @@ void ChapterListening::Handle(const FollowEvent& event) {
       return;
     }
     case Kind::Skip:
+      // Only likely, in heavy noise: the place is marked, the learner not interrupted.
+      if (event.soft) return MarkSlip(verse);
       // The first verse skipped is the one to prompt.
       if (pending_ && !pending_->forgivenOnMovingOn && pending_->verse < verse) return;
       pending_ = {verse, std::nullopt, heard_ + SamplesIn(SlipGraceSeconds), false};
@@ -247,6 +249,7 @@ void ChapterListening::Handle(const FollowEvent& event) {
     case Kind::Foreign: {
       // Back at a verse recited already, the learner is prompted with the first one not yet.
       const std::size_t due = recited_[verse] ? FirstNotRecited() : verse;
+      if (due < recited_.size() && event.soft) return MarkSlip(due);
       if (due >= recited_.size() || (pending_ && !pending_->forgivenOnMovingOn)) return;
       pending_ = {due, SecondHalfIfBegun(due), heard_ + SamplesIn(SlipGraceSeconds), true};
       emit markChanged(VerseMark{practice_.Verses()[due].row, VersePhase::LearnersTurn});
@@ -282,6 +285,12 @@ void ChapterListening::RevealHalves(std::size_t samples) {
     return;
   practice_.Cover().RevealRecitedHalf(verse);
   MovedOn();
+}
+
+// A slip only likely, heard through heavy noise: the verse due is shown as the learner's turn, and
+// no prompt is planned; a stall still brings one.
+void ChapterListening::MarkSlip(std::size_t verse) {
+  emit markChanged(VerseMark{practice_.Verses()[verse].row, VersePhase::LearnersTurn});
 }
 
 // A learner who goes on to say the next half-line after a half-line said again, or after what

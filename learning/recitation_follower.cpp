@@ -32,8 +32,9 @@ constexpr double BackShare = 0.2;
 // An utterance this long, matched no better by its best half-line than by the others, is from
 // elsewhere; shorter ones say too little.
 constexpr std::size_t ForeignFrames = 80;
-// A long utterance is looked at this often for a verse from elsewhere in it.
-constexpr std::size_t ForeignCheckFrames = 250;
+// A long utterance is looked at this often for a verse from elsewhere in it, each time only what
+// was said since the last look: about a half-line.
+constexpr std::size_t ForeignCheckFrames = 250, ForeignWindowFrames = 250;
 // An utterance is foreign when its best half-line matches it not much better than the others'
 // median: its ratio to that median is above the learner's own usual ratio (which depends on the
 // voice, the room and the noise) by the margin, within bounds. The usual is known only after a
@@ -48,8 +49,16 @@ constexpr float UnusualFit = 1.15f;
 // whole, matches it better than what was expected by this ratio: the running cost remembers too
 // little to tell alike verses apart, the whole utterance does.
 constexpr float OutOfOrderRatio = 0.85f;
+// A voice less than 15 dB above its background blurs alike half-lines together: a slip heard
+// through it is only likely.
+constexpr double SureVoiceShare = 31.6;
 // Less of an utterance than this proves nothing.
 constexpr std::size_t ProofFrames = 60;
+
+// Both voices are heard over a floor of white noise this far below the voice: a reverberant room
+// fills the pauses and quiet bands of the learner's voice with what the reciter's clean recording
+// lacks; over a common floor, only the louder sounds, which the echo blurs less, are compared.
+constexpr double FloorShare = 1e-3;  // -30 dB
 
 float Median(std::vector<float> values) {
   std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
@@ -59,20 +68,39 @@ float Median(std::vector<float> values) {
 
 double SecondsAt(long frame) { return double(frame * FrameHop + FrameLength) / FeatureSampleRate; }
 
-// The mean frame distance of `utterance` along the best path through any stretch of `frames`.
-float StretchCost(const std::vector<Cepstrum>& utterance, std::span<const Cepstrum> frames) {
-  std::vector<float> cost(frames.size()), next(frames.size());
-  for (std::size_t j = 0; j < frames.size(); ++j) cost[j] = FrameDistance(utterance[0], frames[j]);
-  for (std::size_t i = 1; i < utterance.size(); ++i) {
-    for (std::size_t j = 0; j < frames.size(); ++j) {
-      float best = cost[j];
-      if (j >= 1) best = std::min(best, cost[j - 1]);
-      if (j >= 2) best = std::min(best, cost[j - 2]);
-      next[j] = best + FrameDistance(utterance[i], frames[j]);
+// The mean frame distance of `utterance` along the best path through any stretch of each unit,
+// a range of `frames`; each learner frame's distances to `frames` are worked out once for all.
+std::vector<float> StretchCosts(std::span<const Cepstrum> utterance,
+                                std::span<const Cepstrum> frames,
+                                std::span<const std::pair<std::size_t, std::size_t>> units) {
+  std::vector<float> distance(frames.size());
+  std::vector<std::vector<float>> costs(units.size());
+  for (std::size_t i = 0; i < utterance.size(); ++i) {
+    for (std::size_t j = 0; j < frames.size(); ++j)
+      distance[j] = FrameDistance(utterance[i], frames[j]);
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      const auto [begin, end] = units[u];
+      std::vector<float>& cost = costs[u];
+      if (i == 0) {
+        cost.assign(distance.begin() + std::ptrdiff_t(begin),
+                    distance.begin() + std::ptrdiff_t(end));
+        continue;
+      }
+      // Each frame's path comes from itself or the two before it: from the last frame back, in
+      // place.
+      for (std::size_t j = cost.size(); j-- > 0;) {
+        float best = cost[j];
+        if (j >= 1) best = std::min(best, cost[j - 1]);
+        if (j >= 2) best = std::min(best, cost[j - 2]);
+        cost[j] = best + distance[begin + j];
+      }
     }
-    cost.swap(next);
   }
-  return *std::min_element(cost.begin(), cost.end()) / float(utterance.size());
+  std::vector<float> means;
+  for (const std::vector<float>& cost : costs)
+    if (!cost.empty())
+      means.push_back(*std::min_element(cost.begin(), cost.end()) / float(utterance.size()));
+  return means;
 }
 
 }  // namespace
@@ -97,8 +125,19 @@ std::string_view EventName(FollowEvent::Kind kind) {
   return "?";
 }
 
+namespace {
+
+std::vector<PowerSpectrum> SpectraOf(const RecitationReference& reference) {
+  std::vector<PowerSpectrum> spectra;
+  for (const ReferenceVerse& verse : reference.verses)
+    spectra.insert(spectra.end(), verse.spectra.begin(), verse.spectra.end());
+  return spectra;
+}
+
+}  // namespace
+
 RecitationFollower::RecitationFollower(const RecitationReference& reference, int firstVerse)
-    : reference_(reference) {
+    : reference_(reference), referenceInNoise_(SpectraOf(reference)) {
   state_.expected = std::clamp(firstVerse, 0, std::max(0, int(reference.verses.size()) - 1));
   savedState_ = state_;
   for (std::size_t v = 0; v < reference.verses.size(); ++v) {
@@ -137,12 +176,20 @@ std::optional<RecitationFollower::Position> RecitationFollower::Where() const {
       reference_.verses[std::size_t(verse)].samples[state_.here - first_[std::size_t(verse)]]};
 }
 
+bool RecitationFollower::Noisy() const {
+  return background_.VoiceHeard() &&
+         background_.VoicePower() < SureVoiceShare * background_.NoisePower();
+}
+
 void RecitationFollower::Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse) {
-  events.push_back({kind, SecondsAt(frame_), verse});
+  using Kind = FollowEvent::Kind;
+  const bool slip = kind == Kind::Skip || kind == Kind::Repeat || kind == Kind::Foreign;
+  events.push_back({kind, SecondsAt(frame_), verse, slip && Noisy()});
 }
 
 void RecitationFollower::Hear(const PowerSpectrum& spectrum, std::vector<FollowEvent>& events) {
   const bool voiced = activity_.Hear(spectrum);
+  background_.Hear(spectrum, voiced, activity_.FloorDb());
   if (frames_.empty()) return;
   if (!calibrated_) {
     if (voiced) pending_.push_back(spectrum);
@@ -153,7 +200,7 @@ void RecitationFollower::Hear(const PowerSpectrum& spectrum, std::vector<FollowE
     return;
   }
   if (voiced) {
-    Cepstrum cepstrum = mel_.Of(spectrum);
+    Cepstrum cepstrum = mel_.Of(Floored(spectrum));
     normaliser_.Learn(cepstrum);
     Voiced(normaliser_.Normalised(cepstrum), events);
   } else {
@@ -162,8 +209,38 @@ void RecitationFollower::Hear(const PowerSpectrum& spectrum, std::vector<FollowE
   wasVoiced_ = voiced;
 }
 
+std::span<const Cepstrum> RecitationFollower::VerseFrames(int verse) const {
+  const auto v = std::size_t(verse);
+  return std::span(frames_).subspan(first_[v], first_[v + 1] - first_[v]);
+}
+
+void RecitationFollower::MatchBackground() {
+  if (!background_.VoiceHeard()) return;
+  std::array<double, SpectrumBins> relative = background_.RelativeSpectrum();
+  const double floor = FloorShare / SpectrumBins;
+  double noise = 0;
+  for (double& bin : relative) noise += bin += floor;
+  const double voice = background_.VoicePower();
+  // Within a dB or so the reciter's frames would hardly change.
+  auto near = [](double a, double b) { return std::abs(std::log10(a / b)) < 0.15; };
+  if (matchedNoise_ > 0 && near(noise, matchedNoise_) && near(voice, matchedVoice_)) return;
+  matchedNoise_ = noise, matchedVoice_ = voice;
+  frames_ = referenceInNoise_.Cepstra(relative);
+  floorPerBin_ = float(floor * voice);
+}
+
+PowerSpectrum RecitationFollower::Floored(const PowerSpectrum& spectrum) const {
+  PowerSpectrum floored = spectrum;
+  for (float& bin : floored) bin += floorPerBin_;
+  return floored;
+}
+
 void RecitationFollower::Calibrate(std::vector<FollowEvent>& events) {
-  mel_ = MelCepstra(ChooseWarp(pending_, reference_));
+  MatchBackground();
+  std::vector<std::span<const Cepstrum>> verses;
+  for (std::size_t v = 0; v < reference_.verses.size(); ++v) verses.push_back(VerseFrames(int(v)));
+  for (PowerSpectrum& spectrum : pending_) spectrum = Floored(spectrum);
+  mel_ = MelCepstra(ChooseWarp(pending_, verses));
   std::vector<Cepstrum> cepstra;
   for (const PowerSpectrum& spectrum : pending_) cepstra.push_back(mel_.Of(spectrum));
   normaliser_.Seed(cepstra);
@@ -265,11 +342,13 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     state_.ended = false;
     foreignTold_ = false;
     state_.expected = std::max(state_.expected, verse + 1);
-    // Reached by a jump to a half-line's start: the one the utterance fits.
+    // Reached by a jump to a half-line's start: the first, unless the utterance clearly fits the
+    // second. A learner begins a verse at its start, and the first second of it may fit either.
     const std::size_t split = HalfStart(verse, 1),
                       length = reference_.verses[std::size_t(verse)].frames.size();
     state_.furthest = split > 0 && split < length &&
-                              UtteranceCost(verse, split, length) < UtteranceCost(verse, 0, split)
+                              UtteranceCost(verse, split, length) <
+                                  OutOfOrderRatio * UtteranceCost(verse, 0, split)
                           ? split
                           : 0;
     backRun_ = 0;
@@ -309,10 +388,10 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
 }
 
 float RecitationFollower::UtteranceCost(int verse, std::size_t from, std::size_t to) const {
-  const std::vector<Cepstrum>& frames = reference_.verses[std::size_t(verse)].frames;
+  const std::span<const Cepstrum> frames = VerseFrames(verse);
   to = std::min(to, frames.size());
   if (utterance_.empty() || from >= to) return Far;
-  return float(StartAlignmentCost(utterance_, std::span(frames).subspan(from, to - from)));
+  return float(StartAlignmentCost(utterance_, frames.subspan(from, to - from)));
 }
 
 float RecitationFollower::HalfLinesCost(int verse) const {
@@ -344,18 +423,14 @@ bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
 }
 
 bool RecitationFollower::ForeignUtterance(bool remember) {
-  std::vector<float> costs;
-  for (std::size_t v = 0; v < reference_.verses.size(); ++v) {
-    const ReferenceVerse& verse = reference_.verses[v];
-    const std::span<const Cepstrum> frames(verse.frames);
-    const std::size_t split = std::size_t(verse.secondHalf);
-    if (split > 0 && split < frames.size()) {
-      costs.push_back(StretchCost(utterance_, frames.first(split)));
-      costs.push_back(StretchCost(utterance_, frames.subspan(split)));
-    } else if (!frames.empty()) {
-      costs.push_back(StretchCost(utterance_, frames));
-    }
-  }
+  // Said without a pause, as in a room that echoes, an utterance runs from one half-line into the
+  // next: its last seconds are matched against each half-line with the one after it.
+  const std::span<const Cepstrum> heard =
+      std::span(utterance_).last(std::min(utterance_.size(), ForeignWindowFrames));
+  std::vector<std::pair<std::size_t, std::size_t>> units;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    units.emplace_back(entries_[i], i + 2 < entries_.size() ? entries_[i + 2] : frames_.size());
+  std::vector<float> costs = StretchCosts(heard, frames_, units);
   if (costs.size() < 2) return false;
   std::sort(costs.begin(), costs.end());
   const float median = costs[1 + (costs.size() - 1) / 2];
@@ -394,6 +469,7 @@ void RecitationFollower::Foreign(std::vector<FollowEvent>& events) {
 
 void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
   using Kind = FollowEvent::Kind;
+  MatchBackground();
   if (utterance_.size() >= ForeignFrames && ForeignUtterance(true)) {
     Foreign(events);
   } else if (state_.current >= 0 && !state_.ended &&
@@ -407,9 +483,8 @@ void RecitationFollower::UtteranceEnded(std::vector<FollowEvent>& events) {
 
 void RecitationFollower::Silence(std::vector<FollowEvent>& events) {
   using Kind = FollowEvent::Kind;
-  const int silent = activity_.SilentFrames();
-  if (silent == UtteranceEndFrames && !utterance_.empty()) UtteranceEnded(events);
-  if (silent != StallFrames || !state_.started) return;
+  if (activity_.SilentFrames() == UtteranceEndFrames && !utterance_.empty()) UtteranceEnded(events);
+  if (activity_.SinceVoice() != StallFrames || !state_.started) return;
   const int due = !state_.ended ? state_.current : state_.expected;
   if (due < 0 || std::size_t(due) >= reference_.verses.size()) return;
   Emit(events, Kind::Stall, due);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "learning/background_noise.h"
 #include "learning/recitation_reference.h"
 #include "learning/sound_features.h"
 #include "learning/voice_activity.h"
@@ -18,6 +19,9 @@ struct FollowEvent {
   Kind kind;
   double seconds;  // into what was heard, when the follower could tell
   int verse;       // 0 = the chapter's first
+  // A slip (skip, repeat, foreign) heard through so much noise that it is only likely: a place to
+  // mark, not to interrupt the learner for.
+  bool soft = false;
 };
 
 std::string_view EventName(FollowEvent::Kind kind);
@@ -49,16 +53,23 @@ class RecitationFollower {
   double Warp() const { return mel_.Warp(); }
   // Learner frames heard so far.
   long Frames() const { return frame_; }
+  // Whether the learner's voice stands so little above the background, as measured so far, that
+  // the slips told are soft.
+  bool Noisy() const;
 
   // Seconds of voiced speech the warp is chosen on.
   static constexpr int CalibrationFrames = 150;
-  // A stall is told this long after the voice stopped: 3.2 s, the voice's weak end being heard as
-  // silence already.
+  // A stall is told this long after the voice, or its fading end, was last heard: 3.2 s, the
+  // quietest of that end being lost in the background already.
   static constexpr int StallFrames = 32 * FramesPerSecond / 10;
 
  private:
   void Hear(const PowerSpectrum& spectrum, std::vector<FollowEvent>& events);
   void Calibrate(std::vector<FollowEvent>& events);
+  // Hears the reciter anew through the learner's background, when it has changed.
+  void MatchBackground();
+  PowerSpectrum Floored(const PowerSpectrum& spectrum) const;
+  std::span<const Cepstrum> VerseFrames(int verse) const;
   void Voiced(const Cepstrum& frame, std::vector<FollowEvent>& events);
   void Step(const Cepstrum& frame);
   void Decide(std::vector<FollowEvent>& events);
@@ -78,7 +89,8 @@ class RecitationFollower {
   std::size_t HalfStart(int verse, int half) const;
 
   const RecitationReference& reference_;
-  std::vector<Cepstrum> frames_;      // the reciter's frames, verse after verse
+  std::vector<Cepstrum> frames_;      // the reciter's frames, verse after verse, in the
+                                      // learner's background
   std::vector<int> verseOf_;          // each frame's verse
   std::vector<std::size_t> first_;    // each verse's first frame, and one past the last
   std::vector<std::size_t> entries_;  // frames a path may jump to: the half-lines' starts
@@ -86,6 +98,11 @@ class RecitationFollower {
 
   SpectrumFramer framer_;
   VoiceActivity activity_;
+  BackgroundNoise background_;
+  ReferenceInNoise referenceInNoise_;
+  // The background to voice ratio the reciter's frames were made for, and the voice's power.
+  double matchedNoise_ = 0, matchedVoice_ = 0;
+  float floorPerBin_ = 0;  // added to the learner's spectra, as to the reciter's
   MelCepstra mel_;
   RunningNormaliser normaliser_;
   bool calibrated_ = false;

@@ -69,6 +69,14 @@ std::vector<PowerSpectrum> PowerSpectraOf(std::span<const std::int16_t> samples)
   return spectra;
 }
 
+double SpeechBandPower(const PowerSpectrum& spectrum) {
+  constexpr int First = int(LowestHz / Nyquist * (SpectrumBins - 1));
+  constexpr int Last = int(HighestHz / Nyquist * (SpectrumBins - 1));
+  double energy = 0;
+  for (int k = First; k <= Last; ++k) energy += spectrum[std::size_t(k)];
+  return energy;
+}
+
 float SpeechBandDb(const PowerSpectrum& spectrum) {
   // By Parseval, a full-scale sine's energy over the one-sided spectrum is
   // 32767^2 / 4 * sum(w^2) * FftLength.
@@ -80,11 +88,7 @@ float SpeechBandDb(const PowerSpectrum& spectrum) {
     }
     return 32767.0 * 32767.0 / 4 * squares * FftLength;
   }();
-  const int first = int(LowestHz / Nyquist * (SpectrumBins - 1));
-  const int last = int(HighestHz / Nyquist * (SpectrumBins - 1));
-  double energy = 0;
-  for (int k = first; k <= last; ++k) energy += spectrum[std::size_t(k)];
-  return float(10 * std::log10(std::max(energy, 1e-3) / fullScale));
+  return float(10 * std::log10(std::max(SpeechBandPower(spectrum), 1e-3) / fullScale));
 }
 
 MelCepstra::MelCepstra(double warp) : warp_(std::clamp(warp, LeastWarp, MostWarp)) {
@@ -108,13 +112,17 @@ MelCepstra::MelCepstra(double warp) : warp_(std::clamp(warp, LeastWarp, MostWarp
   }
 }
 
-Cepstrum MelCepstra::Of(const PowerSpectrum& spectrum) const {
+BandEnergies MelCepstra::Bands(const PowerSpectrum& spectrum) const {
+  BandEnergies bands{};
+  for (std::size_t band = 0; band < MelBands; ++band)
+    for (std::size_t k = 0; k < SpectrumBins; ++k) bands[band] += filters_[band][k] * spectrum[k];
+  return bands;
+}
+
+Cepstrum MelCepstra::CepstrumOf(const BandEnergies& bands) {
   std::array<float, MelBands> logs{};
-  for (std::size_t band = 0; band < MelBands; ++band) {
-    float energy = 0;
-    for (std::size_t k = 0; k < SpectrumBins; ++k) energy += filters_[band][k] * spectrum[k];
-    logs[band] = std::log(std::max(energy, EnergyFloor));
-  }
+  for (std::size_t band = 0; band < MelBands; ++band)
+    logs[band] = std::log(std::max(bands[band], EnergyFloor));
   // DCT-II, orthonormal scale.
   static const auto basis = [] {
     std::array<std::array<float, MelBands>, Cepstra> table{};

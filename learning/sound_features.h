@@ -22,6 +22,7 @@ inline constexpr int MelBands = 24;
 inline constexpr int Cepstra = 8;
 
 using PowerSpectrum = std::array<float, SpectrumBins>;
+using BandEnergies = std::array<float, MelBands>;  // linear, as the mel filters give them
 using Cepstrum = std::array<float, Cepstra>;
 
 // Cuts a stream of samples, however it arrives, into Hamming-windowed frames and their power
@@ -45,7 +46,9 @@ class SpectrumFramer {
 
 std::vector<PowerSpectrum> PowerSpectraOf(std::span<const std::int16_t> samples);
 
-// The frame's loudness in dB over the speech band, 0 dB for a full-scale sine.
+// The frame's power over the speech band, in the spectrum's units.
+double SpeechBandPower(const PowerSpectrum& spectrum);
+// The same in dB, 0 dB for a full-scale sine.
 float SpeechBandDb(const PowerSpectrum& spectrum);
 
 // Mel-frequency cepstra, with a vocal-tract-length warp: a learner whose formants lie `warp`
@@ -57,7 +60,10 @@ class MelCepstra {
 
   explicit MelCepstra(double warp = 1.0);
   double Warp() const { return warp_; }
-  Cepstrum Of(const PowerSpectrum& spectrum) const;
+  Cepstrum Of(const PowerSpectrum& spectrum) const { return CepstrumOf(Bands(spectrum)); }
+  BandEnergies Bands(const PowerSpectrum& spectrum) const;
+  // The cepstrum of band energies, however they were come by.
+  static Cepstrum CepstrumOf(const BandEnergies& bands);
   // The filter bank's weights, band by band, over the spectrum's bins.
   const std::array<std::array<float, SpectrumBins>, MelBands>& Filters() const { return filters_; }
 

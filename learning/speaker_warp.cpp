@@ -25,17 +25,18 @@ double StartAlignmentCost(std::span<const Cepstrum> learner, std::span<const Cep
   return *std::min_element(cost.begin(), cost.end()) / double(learner.size());
 }
 
-double ChooseWarp(std::span<const PowerSpectrum> learner, const RecitationReference& reference) {
+double ChooseWarp(std::span<const PowerSpectrum> learner,
+                  const std::vector<std::span<const Cepstrum>>& verses) {
   double bestWarp = 1, bestCost = std::numeric_limits<double>::infinity();
   for (double warp = MelCepstra::LeastWarp; warp <= MelCepstra::MostWarp + 1e-9; warp += 0.05) {
     const MelCepstra mel(warp);
     std::vector<Cepstrum> cepstra;
     for (const PowerSpectrum& spectrum : learner) cepstra.push_back(mel.Of(spectrum));
     NormaliseCepstra(cepstra);
-    for (const ReferenceVerse& verse : reference.verses) {
+    for (const std::span<const Cepstrum> verse : verses) {
       // The verse advances at most two frames a learner frame: what lies further is out of reach.
-      const std::span<const Cepstrum> reach(verse.frames.data(),
-                                            std::min(verse.frames.size(), 2 * cepstra.size()));
+      const std::span<const Cepstrum> reach =
+          verse.first(std::min(verse.size(), 2 * cepstra.size()));
       const double cost = StartAlignmentCost(cepstra, reach);
       if (cost < bestCost) bestCost = cost, bestWarp = warp;
     }

@@ -21,10 +21,13 @@ bool VoiceActivity::Hear(const PowerSpectrum& spectrum) {
   const bool loud = db > floor_ + MarginDb && db > QuietestVoiceDb;
   loudRun_ = loud ? loudRun_ + 1 : 0;
   if (loudRun_ >= OnsetFrames) voiced_ = true;
-  if (loud && voiced_)
-    silent_ = 0;
-  else
+  if (loud && voiced_) {
+    silent_ = sinceVoice_ = 0;
+  } else {
     ++silent_;
+    const bool fading = db > floor_ + FadingMarginDb && db > QuietestVoiceDb;
+    sinceVoice_ = fading && sinceVoice_ <= HoldFrames ? 0 : sinceVoice_ + 1;
+  }
   if (silent_ > HoldFrames) voiced_ = false;
   return voiced_;
 }

@@ -245,6 +245,23 @@ TEST_F(ChapterListeningTest, ASkippedVerseIsPromptedAfterAGraceAndTalliedUnreach
   EXPECT_EQ(summaries_[0].verses[slipVerse + 1].outcome, VerseOutcome::Clean);
 }
 
+// Through heavy noise the follower tells a skip only as likely: the skipped verse is marked as the
+// learner's turn, and the learner, who recites on without a stall, is never interrupted.
+TEST_F(ChapterListeningTest, ALikelySkipInNoiseIsMarkedNotPrompted) {
+  const LearnerRecording learner = MakeLearner(Chapter, Voice, Slip::SkipVerse, 10, 23);
+  const auto slipVerse = std::size_t(learner.slipVerse);
+  std::vector<VerseMark> marks;
+  QObject::connect(listening_.get(), &ChapterListening::markChanged,
+                   [&](std::optional<VerseMark> mark) {
+                     if (mark) marks.push_back(*mark);
+                   });
+  StartAndWaitForTheFollower();
+  Speak(learner, 0, learner.pcm.size());
+  const VerseMark turn{practice_->Verses()[slipVerse].row, VersePhase::LearnersTurn};
+  EXPECT_NE(std::find(marks.begin(), marks.end(), turn), marks.end());
+  EXPECT_TRUE(prompts_.empty());
+}
+
 TEST_F(ChapterListeningTest, StopShowingAllAndTheEndOfTheWindowCloseTheMicrophone) {
   const LearnerRecording learner = MakeLearner(Chapter, Voice, Slip::None, 30, 24);
   StartAndWaitForTheFollower();

@@ -96,6 +96,29 @@ TEST_F(RecitationFollowing, SilenceAndNoiseAloneAreNotARecitation) {
   }
 }
 
+// Through a voice 10 dB above white noise, alike half-lines blur: a slip is told as only likely,
+// and the follower measures that noise itself. 20 dB below the voice, it is told plainly.
+TEST_F(RecitationFollowing, SlipsInHeavyNoiseAreSoft) {
+  struct Case {
+    double snr;
+    bool soft;
+  };
+  for (const Case& test : {Case{10, true}, Case{20, false}, Case{testing::Clean, false}}) {
+    SCOPED_TRACE(test.snr);
+    const testing::FollowScore score = testing::ScoreFollowing(
+        *reference_, MakeLearner(Chapter, Low, Slip::SkipVerse, test.snr, 16));
+    int slips = 0;
+    for (const FollowEvent& event : score.events) {
+      const bool slip = event.kind == FollowEvent::Kind::Skip ||
+                        event.kind == FollowEvent::Kind::Repeat ||
+                        event.kind == FollowEvent::Kind::Foreign;
+      slips += slip;
+      EXPECT_EQ(event.soft, slip && test.soft) << EventName(event.kind) << " " << event.seconds;
+    }
+    EXPECT_GE(slips, 1);
+  }
+}
+
 // A learner may begin anywhere in the chapter: told where, the follower takes the verse begun there
 // as in order; told the chapter's start, it reports the verses left out before it.
 TEST_F(RecitationFollowing, LearnerBeginsAtTheVerseGiven) {

@@ -18,7 +18,9 @@ struct FollowScore {
   std::vector<double> positionErrors;           // seconds, where the verse was right
   std::vector<FollowEvent> events;
   bool slipFound = false;  // the slip's event, in time; true when there was no slip
+  bool slipSoft = false;   // found, but told only as likely
   int falseAlarms = 0;     // events a clean learner should not cause, and starts of wrong verses
+  int softHints = 0;       // slips told only as likely that were none
   double seconds = 0;
 };
 
@@ -58,10 +60,13 @@ inline FollowScore ScoreFollowing(const RecitationReference& reference,
 
   const double from = double(learner.slipFrom) / 8000;
   auto found = [&](Kind kind, int verse, double least, double most) {
-    return std::any_of(score.events.begin(), score.events.end(), [&](const FollowEvent& event) {
-      return event.kind == kind && event.verse == verse && event.seconds >= from + least &&
-             event.seconds <= from + most;
-    });
+    const auto event =
+        std::find_if(score.events.begin(), score.events.end(), [&](const FollowEvent& event) {
+          return event.kind == kind && event.verse == verse && event.seconds >= from + least &&
+                 event.seconds <= from + most;
+        });
+    score.slipSoft = event != score.events.end() && event->soft;
+    return event != score.events.end();
   };
   switch (learner.slip) {
     case Slip::None:
@@ -107,7 +112,7 @@ inline FollowScore ScoreFollowing(const RecitationReference& reference,
         ++score.falseAlarms;
       continue;
     }
-    ++score.falseAlarms;
+    ++(event.soft ? score.softHints : score.falseAlarms);
   }
   return score;
 }

@@ -94,8 +94,9 @@ int RunFollow(std::span<const std::string_view> args) {
 
   std::vector<VerseOutcome> outcomes(lines.size());
   for (const FollowEvent& event : events) {
-    std::printf("%.2f %s %d\n", event.seconds, std::string(EventName(event.kind)).c_str(),
-                event.verse + 1);
+    // A slip heard through heavy noise is only likely: "skip?".
+    std::printf("%.2f %s%s %d\n", event.seconds, std::string(EventName(event.kind)).c_str(),
+                event.soft ? "?" : "", event.verse + 1);
     if (event.verse < 0 || std::size_t(event.verse) >= outcomes.size()) continue;
     VerseOutcome& outcome = outcomes[std::size_t(event.verse)];
     switch (event.kind) {
