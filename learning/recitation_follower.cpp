@@ -27,8 +27,9 @@ constexpr int ConfirmFrames = 30;
 constexpr int UtteranceEndFrames = 25;
 // A verse is whole once its path has come this far through it.
 constexpr double EndShare = 0.85;
-// Going back this share of a verse to one of its half-lines' starts is a repeat.
-constexpr double BackShare = 0.2;
+// Going back BackShare of a verse to one of its half-lines' starts is a repeat, once the learner
+// had come SaidThrough of the way through that half-line.
+constexpr double BackShare = 0.2, SaidThrough = 0.8;
 // An utterance this long, matched no better by its best half-line than by the others, is from
 // elsewhere; shorter ones say too little.
 constexpr std::size_t ForeignFrames = 80;
@@ -366,15 +367,19 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     backRun_ = 0;
     return;
   }
-  const bool atHalfStart = [&] {
+  // Back at the start of a half-line the learner had said through: the path wanders ahead inside
+  // the half-line being said, and coming back from there is no repeat.
+  const bool backToSaidHalf = [&] {
     for (int half = 0; half < 2; ++half) {
       const std::size_t start = HalfStart(state_.current, half);
+      const std::size_t end =
+          half == 0 && HalfStart(state_.current, 1) > 0 ? HalfStart(state_.current, 1) : length;
       if (position >= start && position < start + std::size_t(BackShare * double(length)))
-        return true;
+        return double(state_.furthest) >= double(start) + SaidThrough * double(end - start);
     }
     return false;
   }();
-  if (atHalfStart && double(state_.furthest - position) > BackShare * double(length)) {
+  if (backToSaidHalf && double(state_.furthest - position) > BackShare * double(length)) {
     if (++backRun_ == ConfirmFrames && !UtteranceFitsRepeat(position)) {
       backRun_ = 0;
     } else if (backRun_ == ConfirmFrames) {
