@@ -50,6 +50,9 @@ constexpr float UnusualFit = 1.15f;
 // whole, matches it better than what was expected by this ratio: the running cost remembers too
 // little to tell alike verses apart, the whole utterance does.
 constexpr float OutOfOrderRatio = 0.85f;
+// In heavy noise every half-line fits alike, and a slip is told only as likely: a mark, not a
+// prompt. Less proof will do.
+constexpr float NoisyOutOfOrderRatio = 0.92f;
 // A voice less than 15 dB above its background blurs alike half-lines together: a slip heard
 // through it is only likely.
 constexpr double SureVoiceShare = 31.6;
@@ -411,7 +414,7 @@ bool RecitationFollower::UtteranceFitsVerse(int verse) const {
   float rival = Far;
   for (const int other : {state_.current, state_.expected})
     if (other != verse) rival = std::min(rival, HalfLinesCost(other));
-  return HalfLinesCost(verse) < OutOfOrderRatio * rival;
+  return HalfLinesCost(verse) < (Noisy() ? NoisyOutOfOrderRatio : OutOfOrderRatio) * rival;
 }
 
 bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
@@ -424,7 +427,7 @@ bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
   const float onward = length - state_.furthest >= std::size_t(ConfirmFrames)
                            ? UtteranceCost(verse, state_.furthest, length)
                            : HalfLinesCost(state_.expected);
-  return again < OutOfOrderRatio * onward;
+  return again < (Noisy() ? NoisyOutOfOrderRatio : OutOfOrderRatio) * onward;
 }
 
 bool RecitationFollower::ForeignUtterance(bool remember) {
