@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recitation follower against synthetic learners: every learner voice on a set of chapters,
 // clean and with noise at 20 and 10 dB, reciting in order and with each slip. Prints, per
-// condition, how often the verse was identified, the position error, the slips found in time,
-// the false alarms per five minutes of in-order recitation, and the CPU time per second heard.
+// condition, how often the verse was identified (and for each voice), the position error, the
+// slips found in time (and how many of them only as likely), the false alarms and apart from them
+// the soft hints per five minutes of in-order recitation, and the CPU time per second heard.
 //   follow_evaluation [CHAPTER...]
 #include <cstdio>
 #include <cstdlib>

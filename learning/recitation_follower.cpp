@@ -27,8 +27,9 @@ constexpr int ConfirmFrames = 30;
 constexpr int UtteranceEndFrames = 25;
 // A verse is whole once its path has come this far through it.
 constexpr double EndShare = 0.85;
-// Going back this share of a verse to one of its half-lines' starts is a repeat.
-constexpr double BackShare = 0.2;
+// Going back BackShare of a verse to one of its half-lines' starts is a repeat, once the learner
+// had come SaidThrough of the way through that half-line.
+constexpr double BackShare = 0.2, SaidThrough = 0.8;
 // An utterance this long, matched no better by its best half-line than by the others, is from
 // elsewhere; shorter ones say too little.
 constexpr std::size_t ForeignFrames = 80;
@@ -49,6 +50,9 @@ constexpr float UnusualFit = 1.15f;
 // whole, matches it better than what was expected by this ratio: the running cost remembers too
 // little to tell alike verses apart, the whole utterance does.
 constexpr float OutOfOrderRatio = 0.85f;
+// In heavy noise every half-line fits alike, and a slip is told only as likely: a mark, not a
+// prompt. Less proof will do.
+constexpr float NoisyOutOfOrderRatio = 0.92f;
 // A voice less than 15 dB above its background blurs alike half-lines together: a slip heard
 // through it is only likely.
 constexpr double SureVoiceShare = 31.6;
@@ -366,15 +370,19 @@ void RecitationFollower::Decide(std::vector<FollowEvent>& events) {
     backRun_ = 0;
     return;
   }
-  const bool atHalfStart = [&] {
+  // Back at the start of a half-line the learner had said through: the path wanders ahead inside
+  // the half-line being said, and coming back from there is no repeat.
+  const bool backToSaidHalf = [&] {
     for (int half = 0; half < 2; ++half) {
       const std::size_t start = HalfStart(state_.current, half);
+      const std::size_t end =
+          half == 0 && HalfStart(state_.current, 1) > 0 ? HalfStart(state_.current, 1) : length;
       if (position >= start && position < start + std::size_t(BackShare * double(length)))
-        return true;
+        return double(state_.furthest) >= double(start) + SaidThrough * double(end - start);
     }
     return false;
   }();
-  if (atHalfStart && double(state_.furthest - position) > BackShare * double(length)) {
+  if (backToSaidHalf && double(state_.furthest - position) > BackShare * double(length)) {
     if (++backRun_ == ConfirmFrames && !UtteranceFitsRepeat(position)) {
       backRun_ = 0;
     } else if (backRun_ == ConfirmFrames) {
@@ -406,7 +414,7 @@ bool RecitationFollower::UtteranceFitsVerse(int verse) const {
   float rival = Far;
   for (const int other : {state_.current, state_.expected})
     if (other != verse) rival = std::min(rival, HalfLinesCost(other));
-  return HalfLinesCost(verse) < OutOfOrderRatio * rival;
+  return HalfLinesCost(verse) < (Noisy() ? NoisyOutOfOrderRatio : OutOfOrderRatio) * rival;
 }
 
 bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
@@ -419,7 +427,7 @@ bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
   const float onward = length - state_.furthest >= std::size_t(ConfirmFrames)
                            ? UtteranceCost(verse, state_.furthest, length)
                            : HalfLinesCost(state_.expected);
-  return again < OutOfOrderRatio * onward;
+  return again < (Noisy() ? NoisyOutOfOrderRatio : OutOfOrderRatio) * onward;
 }
 
 bool RecitationFollower::ForeignUtterance(bool remember) {
