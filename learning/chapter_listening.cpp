@@ -243,8 +243,7 @@ void ChapterListening::Handle(const FollowEvent& event) {
       // The first verse skipped is the one to prompt.
       if (pending_ && !pending_->forgivenOnMovingOn && pending_->verse < verse) return;
       pending_ = {verse, std::nullopt, heard_ + SamplesIn(SlipGraceSeconds), false};
-      emit markChanged(VerseMark{row, VersePhase::LearnersTurn});
-      return;
+      return MarkSlip(verse);
     case Kind::Repeat:
     case Kind::Foreign: {
       // Back at a verse recited already, the learner is prompted with the first one not yet.
@@ -252,8 +251,7 @@ void ChapterListening::Handle(const FollowEvent& event) {
       if (due < recited_.size() && event.soft) return MarkSlip(due);
       if (due >= recited_.size() || (pending_ && !pending_->forgivenOnMovingOn)) return;
       pending_ = {due, SecondHalfIfBegun(due), heard_ + SamplesIn(SlipGraceSeconds), true};
-      emit markChanged(VerseMark{practice_.Verses()[due].row, VersePhase::LearnersTurn});
-      return;
+      return MarkSlip(due);
     }
     case Kind::Stall:
       return;
@@ -287,8 +285,8 @@ void ChapterListening::RevealHalves(std::size_t samples) {
   MovedOn();
 }
 
-// A slip only likely, heard through heavy noise: the verse due is shown as the learner's turn, and
-// no prompt is planned; a stall still brings one.
+// The verse due after a slip is shown as the learner's turn; a slip only likely, heard through
+// heavy noise, gets no more than that, and a stall still brings a prompt.
 void ChapterListening::MarkSlip(std::size_t verse) {
   emit markChanged(VerseMark{practice_.Verses()[verse].row, VersePhase::LearnersTurn});
 }

@@ -185,6 +185,10 @@ bool RecitationFollower::Noisy() const {
          background_.VoicePower() < SureVoiceShare * background_.NoisePower();
 }
 
+float RecitationFollower::OutOfOrderRatioNow() const {
+  return Noisy() ? NoisyOutOfOrderRatio : OutOfOrderRatio;
+}
+
 void RecitationFollower::Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse) {
   using Kind = FollowEvent::Kind;
   const bool slip = kind == Kind::Skip || kind == Kind::Repeat || kind == Kind::Foreign;
@@ -414,7 +418,7 @@ bool RecitationFollower::UtteranceFitsVerse(int verse) const {
   float rival = Far;
   for (const int other : {state_.current, state_.expected})
     if (other != verse) rival = std::min(rival, HalfLinesCost(other));
-  return HalfLinesCost(verse) < (Noisy() ? NoisyOutOfOrderRatio : OutOfOrderRatio) * rival;
+  return HalfLinesCost(verse) < OutOfOrderRatioNow() * rival;
 }
 
 bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
@@ -427,7 +431,7 @@ bool RecitationFollower::UtteranceFitsRepeat(std::size_t position) const {
   const float onward = length - state_.furthest >= std::size_t(ConfirmFrames)
                            ? UtteranceCost(verse, state_.furthest, length)
                            : HalfLinesCost(state_.expected);
-  return again < (Noisy() ? NoisyOutOfOrderRatio : OutOfOrderRatio) * onward;
+  return again < OutOfOrderRatioNow() * onward;
 }
 
 bool RecitationFollower::ForeignUtterance(bool remember) {

@@ -82,6 +82,8 @@ class RecitationFollower {
   // utterance follows a pause, and after a pause the learner begins a half-line.
   float UtteranceCost(int verse, std::size_t from, std::size_t to) const;
   float HalfLinesCost(int verse) const;
+  // How much better a verse out of order, or a half-line again, must fit than what was expected.
+  float OutOfOrderRatioNow() const;
   bool UtteranceFitsVerse(int verse) const;
   bool UtteranceFitsRepeat(std::size_t position) const;
   void Emit(std::vector<FollowEvent>& events, FollowEvent::Kind kind, int verse);

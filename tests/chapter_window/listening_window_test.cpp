@@ -59,6 +59,13 @@ class ListeningWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return control_->hasFocus(); }));
   }
 
+  // Opens the window and starts listening with R, waiting until the learner's voice is followed.
+  void OpenAndListen() {
+    Open();
+    QTest::keyClick(control_, Qt::Key_R);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Listening().Following(); }, 20000));
+  }
+
   // Whether the window shows the label, and with what text.
   QString Shown(const char* name) const {
     const auto* label = window_->findChild<QLabel*>(name);
@@ -132,9 +139,8 @@ TEST_F(ListeningWindowTest, MenusStartFromTheFirstVerseOrTheRowsOwn) {
 TEST_F(ListeningWindowTest, TheBandAndThePictureFollowTheLearner) {
   const testing::LearnerRecording learner =
       testing::MakeLearner(FiveRows, {"m3", 95, 30}, testing::Slip::None, 30, 51);
-  Open();
-  QTest::keyClick(control_, Qt::Key_R);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Listening().Following(); }, 20000));
+  OpenAndListen();
+  if (HasFatalFailure()) return;
   const auto& second = learner.halfLines.at(1);
   ASSERT_EQ(second.verse, 0);
   // To the middle of the second half-line: the first half is shown, the second not yet.
@@ -156,9 +162,8 @@ TEST_F(ListeningWindowTest, TheBandAndThePictureFollowTheLearner) {
 TEST_F(ListeningWindowTest, APromptIsToldAsOne) {
   const testing::LearnerRecording learner =
       testing::MakeLearner(FiveRows, {"m3", 95, 30}, testing::Slip::Stall, 30, 52);
-  Open();
-  QTest::keyClick(control_, Qt::Key_R);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Listening().Following(); }, 20000));
+  OpenAndListen();
+  if (HasFatalFailure()) return;
   Announcements announced;
   input_.Hear(std::span(learner.pcm).first(learner.slipFrom + 4 * 8000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !output_.Played().empty(); }, 5000));
